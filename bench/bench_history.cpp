@@ -16,7 +16,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -85,19 +87,33 @@ void StoreRatio(DbConnection& books, const QString& where, int firstDocument,
     StoreDocuments(books, next, perRound);
     next += perRound;
     Timing without{1e9, 1e9}, with{1e9, 1e9};
-    for (int round = 0; round < 9; ++round) {
+    // On a busy machine the best rounds may fall on different sides; the median of the rounds'
+    // own ratios (each pair measured back to back) is steadier.
+    std::vector<double> cpuRatios, wallRatios;
+    const int rounds = qEnvironmentVariableIntValue("KESTREL_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("KESTREL_BENCH_ROUNDS")
+                           : 9;
+    for (int round = 0; round < rounds; ++round) {
         History::SetWriting(false);
         const Timing a = Time([&] { StoreDocuments(books, next, perRound), next += perRound; }, 1, cpuMs);
         History::SetWriting(true);
         const Timing b = Time([&] { StoreDocuments(books, next, perRound), next += perRound; }, 1, cpuMs);
         without = {std::min(without.Cpu, a.Cpu), std::min(without.Wall, a.Wall)};
         with = {std::min(with.Cpu, b.Cpu), std::min(with.Wall, b.Wall)};
+        cpuRatios.push_back(b.Cpu / a.Cpu);
+        wallRatios.push_back(b.Wall / a.Wall);
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     out << "on " << where << ":\n";
     out << "  store " << perRound << " documents without history: " << ShowTiming(without) << "\n";
     out << "  store " << perRound << " documents with history:    " << ShowTiming(with) << "\n";
     out << "  ratio (cpu): " << QString::number(with.Cpu / without.Cpu, 'f', 3)
         << ", ratio (wall): " << QString::number(with.Wall / without.Wall, 'f', 3) << "\n";
+    out << "  median of the rounds' ratios (cpu): " << QString::number(median(cpuRatios), 'f', 3)
+        << ", (wall): " << QString::number(median(wallRatios), 'f', 3) << " over " << rounds << " rounds\n";
     out.flush();
 }
 

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "FileStamp.h"
+#include "History.h"
 #include "JetSql.h"
 #include "KestrelError.h"
 #include "PgBackend.h"
@@ -14,6 +15,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -234,13 +236,33 @@ Transaction::~Transaction() {
         db.rollback();
     connection->HistoryAction = 0;
     connection->HistoryUndoes = 0;
+    connection->PendingHistory.clear();
 }
+
+namespace {
+
+// The history rows of the transaction and its COMMIT in one round trip to the server; the
+// server's message when either fails (the transaction is then left to roll back).
+QString CommitWithHistory(DbConnection& connection, const QString& historySql) {
+    PGresult* result = PQexec(connection.ServerHandle(), (historySql + QStringLiteral("; COMMIT")).toUtf8());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    QString error;
+    if (!ok)
+        error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    return ok ? QString() : error.isEmpty() ? QStringLiteral("COMMIT") : error;
+}
+
+} // namespace
 
 void Transaction::Commit() {
     if (!open)
         return;
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
+    const QString historySql = History::TakePendingSql(*connection);
+    const QString error = !historySql.isEmpty() ? CommitWithHistory(*connection, historySql)
+                          : db.commit()         ? QString()
+                                                : db.lastError().text();
+    if (!error.isEmpty()) {
         db.rollback();
         open = false;
         throw KestrelError(QStringLiteral("数据库事务提交失败：") + error);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -56,6 +57,9 @@ public:
     // belong to (one per transaction), and the history row an undo is reversing (0: none).
     qint64 HistoryAction = 0;
     qint64 HistoryUndoes = 0;
+    // On a server, the history rows of the transaction under way (VALUES lists), sent with its
+    // COMMIT; dropped when it rolls back.
+    QStringList PendingHistory;
     // A statement prepared once on this opening and kept for the next calls with the same text
     // (written many times, as the history's insert); bind every value by position before exec.
     // Kept statements are dropped when the connection closes.

@@ -67,6 +67,7 @@ Entry EntryOf(const QSqlQuery& q) {
 
 std::vector<Entry> ReadEntries(DbConnection& connection, const QString& jetSql,
                                const QString& tail = QString()) {
+    WritePending(connection);
     QSqlQuery q(connection.Database());
     q.setForwardOnly(true);
     if (!q.exec(connection.EngineSql(jetSql) + tail))
@@ -196,19 +197,58 @@ bool InTransaction(DbConnection& connection) {
     return sqlite3_get_autocommit(connection.Handle()) == 0;
 }
 
+namespace {
+
+const char* const InsertSql = "INSERT INTO History (HistoryTime, HistoryUser, HistoryHost, HistoryTable, "
+                              "HistoryKey, HistoryKind, HistoryBefore, HistoryAfter, HistoryAction, "
+                              "HistoryUndoes) VALUES ";
+
+} // namespace
+
+QString TakePendingSql(DbConnection& connection) {
+    if (connection.PendingHistory.isEmpty())
+        return QString();
+    const QString sql = QLatin1String(InsertSql) + connection.PendingHistory.join(QStringLiteral(", "));
+    connection.PendingHistory.clear();
+    return sql;
+}
+
+void WritePending(DbConnection& connection) {
+    const QString sql = TakePendingSql(connection);
+    if (sql.isEmpty())
+        return;
+    QSqlQuery q(connection.Database());
+    if (!q.exec(sql))
+        throw KestrelError(QStringLiteral("写入修改记录失败：") + q.lastError().text());
+}
+
 void Write(DbConnection& connection, const QString& table, qint64 key, Kind kind, QVariantMap before,
            QVariantMap after) {
     const QString declared = DeclaredTable(table);
     MaskPasswords(declared, &before, &after);
-    // Prepared once per connection: a store writes one of these with every change.
-    QSqlQuery& q = connection.KeptStatement(QStringLiteral(
-        "INSERT INTO History (HistoryTime, HistoryUser, HistoryHost, HistoryTable, HistoryKey, "
-        "HistoryKind, HistoryBefore, HistoryAfter, HistoryAction, HistoryUndoes) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const qint64 action = connection.HistoryAction != 0 ? connection.HistoryAction : -key;
-    const QString user = CurrentUserName();
-    q.bindValue(0, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    q.bindValue(1, user.isNull() ? QStringLiteral("") : user);
+    QString user = CurrentUserName();
+    if (user.isNull())
+        user = QStringLiteral("");
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // On a server, a transaction's rows go with its COMMIT, in the same round trip (a store would
+    // otherwise wait for the server once more for every history row).
+    if (connection.CurrentEngine() == Engine::PostgreSql && connection.HistoryAction != 0) {
+        connection.PendingHistory << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
+                                         .arg(SqlText(time), SqlText(user), SqlText(HostName()),
+                                              SqlText(declared), SqlNumber(key), SqlText(KindText(kind)),
+                                              SqlText(RowText(before)), SqlText(RowText(after)),
+                                              SqlNumber(action), SqlNumber(connection.HistoryUndoes));
+        // A change of many rows (a hand-over) sends them in batches rather than as one huge text.
+        if (connection.PendingHistory.size() >= 500)
+            WritePending(connection);
+        return;
+    }
+    // Prepared once per connection: a store writes one of these with every change.
+    QSqlQuery& q =
+        connection.KeptStatement(QLatin1String(InsertSql) + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.bindValue(0, time);
+    q.bindValue(1, user);
     q.bindValue(2, HostName());
     q.bindValue(3, declared);
     q.bindValue(4, key);

@@ -57,6 +57,12 @@ bool InTransaction(DbConnection& connection);
 void Write(DbConnection& connection, const QString& table, qint64 key, Kind kind, QVariantMap before,
            QVariantMap after);
 
+// On a server, the history rows of a transaction opened by Transaction wait on the connection and
+// are sent with its COMMIT. TakePendingSql gives the statement that writes them (empty for none)
+// and forgets them; WritePending writes them now (before the history is read in the transaction).
+QString TakePendingSql(DbConnection& connection);
+void WritePending(DbConnection& connection);
+
 // A change of column from one value to another carried into every row of table that holds it (a
 // rename or a salesman's hand-over), each row's history written as kind. Returns the rows changed.
 int MoveRows(DbConnection& connection, const QString& table, const QString& column, const QVariant& from,

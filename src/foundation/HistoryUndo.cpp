@@ -37,6 +37,7 @@ QString TableTitle(const QString& table) {
 }
 
 std::vector<Entry> ActionRows(DbConnection& connection, const Entry& entry) {
+    WritePending(connection);
     QSqlQuery q(connection.Database());
     q.setForwardOnly(true);
     q.prepare(
@@ -57,6 +58,7 @@ std::vector<Entry> ActionRows(DbConnection& connection, const Entry& entry) {
 
 // The first change of the record made after the action (by another action), if any.
 Entry LaterChange(DbConnection& connection, const Entry& row, qint64 last) {
+    WritePending(connection);
     QSqlQuery q(connection.Database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT HistoryIndex FROM History WHERE HistoryTable = ? AND HistoryKey = ? "

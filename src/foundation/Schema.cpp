@@ -94,11 +94,9 @@ const Index indexes[] = {
     {"IX_AccountMan", "Account", "AccountMan"},
     {"IX_PowerName", "Power", "PowerName"},
     {"IX_ParameterType", "Parameter", "ParameterType, ParameterValue"},
-    // A record's history, newest first, and the later changes an undo looks for. The window's
-    // other filters walk the history from its newest row, and an undo reads the whole history for
-    // the rows it puts back together: every index more would be written with every change the
-    // program stores.
-    {"IX_HistoryRecord", "History", "HistoryTable, HistoryKey, HistoryIndex"},
+    // The history has no index besides its key: every index would be written with every change
+    // the program stores. The window's filters walk the history from its newest row, a record's
+    // history included, and an undo looks for later changes from the undone row onwards.
 };
 
 // What each schema version changed from the one before, as the names of the indexes above that
@@ -112,9 +110,11 @@ struct Step {
 };
 constexpr Step steps[] = {
     {2, {"IX_MoneyBill"}}, // now carries MoneySum
-    {3, {"IX_HistoryRecord"}, {"History"}},
-    // Version 3 also indexed the history's time, user and action; storing a change wrote all three.
+    // Version 3 also indexed the history's time, user, action and record; storing a change wrote
+    // them all. Versions 4 and 5 drop them.
+    {3, {}, {"History"}},
     {4, {}, {}, {"IX_HistoryTime", "IX_HistoryUser", "IX_HistoryAction"}},
+    {5, {}, {}, {"IX_HistoryRecord"}},
 };
 static_assert(std::data(steps)[std::size(steps) - 1].version == Version, "every version has its step");
 

@@ -530,11 +530,6 @@ void TestStartup::previousVersionIsUpgradedKeepingEveryRow() {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fresh"));
     QVERIFY(upgraded.contains(QStringLiteral("IX_MoneyBill ON MoneyTable (MoneyBill, MoneySum)")));
-    // Indexes a later version dropped are gone from a file that passed through the version that made them.
-    QVERIFY(upgraded.contains(QStringLiteral("IX_HistoryRecord")));
-    QVERIFY(!upgraded.contains(QStringLiteral("IX_HistoryTime")));
-    QVERIFY(!upgraded.contains(QStringLiteral("IX_HistoryUser")));
-    QVERIFY(!upgraded.contains(QStringLiteral("IX_HistoryAction")));
     ShareDataModule->ADOConnection1.Close();
     QCOMPARE(AllRows(path), before);
     // Opened again, nothing more is done to it.
@@ -542,6 +537,27 @@ void TestStartup::previousVersionIsUpgradedKeepingEveryRow() {
     QVERIFY(OpenDatabase());
     ShareDataModule->ADOConnection1.Close();
     QCOMPARE(ReadFile(path), upgradedFile);
+
+    // A file of version 3 indexed its history four ways; the upgrade drops them and keeps the rows.
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    const int marked = sqlite3_exec(db,
+                                    "INSERT INTO History (HistoryTable, HistoryKey, HistoryKind) "
+                                    "VALUES ('Customer', 1, '新增');"
+                                    "CREATE INDEX IX_HistoryTime ON History (HistoryTime);"
+                                    "CREATE INDEX IX_HistoryUser ON History (HistoryUser, HistoryIndex);"
+                                    "CREATE INDEX IX_HistoryAction ON History (HistoryAction);"
+                                    "CREATE INDEX IX_HistoryRecord ON History (HistoryTable, HistoryKey);"
+                                    "PRAGMA user_version = 3",
+                                    nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(marked, SQLITE_OK);
+    const QStringList version3 = AllRows(path);
+    QVERIFY(OpenDatabase());
+    QCOMPARE(program.Scalar(indexes), upgraded);
+    QCOMPARE(program.Scalar(QStringLiteral("PRAGMA user_version")), QString::number(Schema::Version));
+    ShareDataModule->ADOConnection1.Close();
+    QCOMPARE(AllRows(path), version3);
 }
 
 void TestStartup::failedUpgradeLeavesTheFileAsItWas() {

@@ -1,7 +1,9 @@
 #include "ServerDatabase.h"
 
+#include "foundation/Connection.h"
 #include "foundation/PgBackend.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,6 +33,17 @@ QString ServerDatabase::Administer(const QString& sql) {
 }
 
 ServerDatabase::ServerDatabase(const QString& options) {
+    Create(QStringLiteral("TEMPLATE template0 ") +
+           (options.contains(QLatin1String("ENCODING"), Qt::CaseInsensitive)
+                ? options
+                : QStringLiteral("ENCODING 'UTF8' ") + options));
+}
+
+ServerDatabase::ServerDatabase(const Copy& copy) {
+    Create(QStringLiteral("TEMPLATE ") + copy.templateName);
+}
+
+void ServerDatabase::Create(const QString& clauses) {
     if (TestServer().isEmpty()) {
         problem = QStringLiteral("no PostgreSQL test server given (KESTREL_PG_TEST)");
         return;
@@ -38,12 +51,47 @@ ServerDatabase::ServerDatabase(const QString& options) {
     name = QStringLiteral("kestrel_") + QUuid::createUuid().toString(QUuid::Id128);
     // A copy of the template's files: quicker for a database this small than writing it through
     // the server's log, and every test begins with a new database.
-    problem = Administer(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 STRATEGY FILE_COPY %2")
-                             .arg(name, options.contains(QLatin1String("ENCODING"), Qt::CaseInsensitive)
-                                            ? options
-                                            : QStringLiteral("ENCODING 'UTF8' ") + options));
+    problem = Administer(QStringLiteral("CREATE DATABASE %1 %2 STRATEGY FILE_COPY").arg(name, clauses));
     if (!problem.isEmpty())
         name.clear();
+}
+
+namespace {
+
+// The books written once per test program; dropped when the program's application object goes.
+QString& BooksTemplate() {
+    static QString name;
+    return name;
+}
+
+void DropBooksTemplate() {
+    if (!BooksTemplate().isEmpty())
+        ServerDatabase::Administer(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BooksTemplate()));
+    BooksTemplate().clear();
+}
+
+} // namespace
+
+std::unique_ptr<ServerDatabase> ServerDatabase::WithNewBooks() {
+    if (BooksTemplate().isEmpty()) {
+        auto empty = std::make_unique<ServerDatabase>();
+        if (!empty->Available())
+            return empty;
+        {
+            DbConnection books;
+            books.Server = empty->ConnectionString();
+            if (!books.Open()) {
+                empty->problem = books.LastError();
+                return empty;
+            }
+            books.Close();
+        }
+        BooksTemplate() = empty->name;
+        empty->name.clear();
+        qAddPostRoutine(DropBooksTemplate);
+    }
+    return std::unique_ptr<ServerDatabase>(new ServerDatabase(Copy{BooksTemplate()}));
 }
 
 ServerDatabase::~ServerDatabase() {

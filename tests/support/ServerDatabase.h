@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 // A fresh, empty database on the test server named by the environment variable KESTREL_PG_TEST
 // (a libpq connection string to a server where the tests may create databases; scripts/test.sh
@@ -10,6 +11,10 @@ public:
     // options: further clauses of CREATE DATABASE (e.g. "LC_CTYPE 'C' LC_COLLATE 'C'"); the
     // encoding is UTF8 unless they name one.
     explicit ServerDatabase(const QString& options = QString());
+    // A fresh database holding new books as the program writes them into an empty database when it
+    // first opens it: a file copy of such books written once per test program (writing the tables
+    // and indexes anew for every test takes the server longer).
+    static std::unique_ptr<ServerDatabase> WithNewBooks();
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;
@@ -27,6 +32,12 @@ public:
     static QString Administer(const QString& sql);
 
 private:
+    struct Copy {
+        QString templateName;
+    };
+    explicit ServerDatabase(const Copy& copy);
+    void Create(const QString& clauses);
+
     QString name;
     QString problem;
 };

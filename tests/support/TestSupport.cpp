@@ -81,7 +81,7 @@ TestProgram::TestProgram(bool openDatabase, bool startAsProgram) {
         FormMain->ShowOnlyPages(every);
     }
     if (openDatabase && qEnvironmentVariable("KESTREL_TEST_ENGINE") == QLatin1String("postgresql")) {
-        server = std::make_unique<ServerDatabase>();
+        server = ServerDatabase::WithNewBooks();
         if (!server->Available())
             qFatal("no server database for the test: %s", qPrintable(server->Problem()));
         // The program finds the server as a workstation does: by the key in its configuration file.
