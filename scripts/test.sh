@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with the address and undefined-behaviour sanitizers, starts a
-# PostgreSQL server of the tests' own and runs every test twice: first with each test's books in a
-# database file (the server tests against the server), then with every test's books on the server.
+# PostgreSQL server of the tests' own and runs every test twice: with each test's books in a
+# database file (the server tests against the server), and with every test's books on the server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -17,12 +17,9 @@ server_dir=$(echo "$server" | head -n 1)
 trap 'bash "$root/scripts/pg-server.sh" stop "$server_dir"' EXIT
 export KESTREL_PG_TEST=$(echo "$server" | tail -n 1)
 cd "$build"
-# Both suites run to the end; the run fails when a test of either failed. CTest starts the longest
-# tests first (their times from the tests' COST or from the suite before).
-failed=0
-ctest --output-on-failure -j "$(nproc)" || failed=1
-
-# The same suite with the books on the server (the package's test installs the package, which does not
-# depend on where the books are: it runs once, above).
-KESTREL_TEST_ENGINE=postgresql ctest --output-on-failure -j "$(nproc)" -LE package || failed=1
-exit "$failed"
+# Every test runs twice in one CTest queue: with its books in a database file, and (label "server")
+# with them on the server; the package's test installs the package, which does not depend on where
+# the books are, and runs once. More tests run at a time than there are cores: the tests wait for
+# the server, for timers and for the disk, and the longest start first (their times from the tests'
+# COST or from the run before).
+ctest --output-on-failure -j "$(( $(nproc) * 2 ))"

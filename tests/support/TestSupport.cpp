@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QWidget>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -81,6 +83,13 @@ TestProgram::TestProgram(bool openDatabase, bool startAsProgram) {
         FormMain->ShowOnlyPages(every);
     }
     if (openDatabase && qEnvironmentVariable("KESTREL_TEST_ENGINE") == QLatin1String("postgresql")) {
+        if (ServerDatabase::TestServer().isEmpty()) {
+            // The test's server variant without a server: nothing to run, and CTest reports it
+            // skipped (by this text).
+            std::fputs("no PostgreSQL test server given (KESTREL_PG_TEST): skipped\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(0);
+        }
         server = ServerDatabase::WithNewBooks();
         if (!server->Available())
             qFatal("no server database for the test: %s", qPrintable(server->Problem()));
