@@ -33,11 +33,10 @@ void TFormMain::BuildPrinting() {
 namespace {
 
 // A long list is laid out under the progress window, which can stop it; a short one at once. The
-// window shows only when the layout is still running after a moment: a list that is laid out in a
-// blink (as a few hundred thousand rows are) goes straight to its first page without one.
-bool PreviewList(Report& report, const QString& templateFile, int rows, QWidget* owner) {
+// window shows only when the layout is still running after progressAfterMs: a list that is laid
+// out in a blink (as a few hundred thousand rows are) goes straight to its first page without one.
+bool PreviewList(Report& report, const QString& templateFile, int rows, int progressAfterMs, QWidget* owner) {
     constexpr int ProgressRows = 20000;
-    constexpr qint64 ProgressAfterMs = 250;
     if (rows < ProgressRows || FormProgress == nullptr) {
         report.Progress = nullptr;
         return PreviewReport(report, templateFile, false, owner);
@@ -49,7 +48,7 @@ bool PreviewList(Report& report, const QString& templateFile, int rows, QWidget*
     report.Progress = [&](qint64 done, qint64 total) {
         // The last stretch of the layout, before the preview shows, goes without the window.
         const bool lastStretch = done + 4096 >= total;
-        if (!shown && !lastStretch && started.elapsed() >= ProgressAfterMs) {
+        if (!shown && !lastStretch && started.elapsed() >= progressAfterMs) {
             shown = true;
             run.emplace(FormProgress, owner);
             FormProgress->SetText(QStringLiteral("正在准备 %1 行的打印预览，请稍候……").arg(rows));
@@ -76,7 +75,7 @@ void TFormMain::ActionPrintBillReportExecute() {
     frReport3.Data.Clear();
     frReport3.Data.Add(QStringLiteral("frDBDataSet3"), &frDBDataSet3);
     PreviewList(frReport3, TemplatePath(ListTemplate(true, ReadPrintType(IniFileName))),
-                BReportADOQuery.RecordCount(), this);
+                BReportADOQuery.RecordCount(), ListProgressAfterMs, this);
 }
 
 void TFormMain::ActionPrintMoneyReportExecute() {
@@ -87,7 +86,7 @@ void TFormMain::ActionPrintMoneyReportExecute() {
     frReport2.Data.Clear();
     frReport2.Data.Add(QStringLiteral("frDBDataSet2"), &frDBDataSet2);
     PreviewList(frReport2, TemplatePath(ListTemplate(false, ReadPrintType(IniFileName))),
-                MReportADOQuery.RecordCount(), this);
+                MReportADOQuery.RecordCount(), ListProgressAfterMs, this);
 }
 
 void TFormMain::Button15Click() {

@@ -45,7 +45,8 @@ private slots:
     void listWithoutResultDoesNothing();
     void longListRepeatsTitlesAndTotals_data();
     void longListRepeatsTitlesAndTotals();
-    void longListGoesStraightToItsPreview();
+    void longListShowsProgressOnlyWhenItLasts_data();
+    void longListShowsProgressOnlyWhenItLasts();
     void printDirectionIsStored();
 
 private:
@@ -410,10 +411,22 @@ public:
 
 } // namespace
 
-void TestPrinting::longListGoesStraightToItsPreview() {
-    // A list long enough to be laid out under the progress window, laid out in far less than the
-    // moment the window waits for (some milliseconds, also with sanitizers): the preview shows the
-    // whole list without the progress window coming up first.
+void TestPrinting::longListShowsProgressOnlyWhenItLasts_data() {
+    QTest::addColumn<int>("progressAfterMs");
+    QTest::addColumn<int>("progressShown");
+    // A layout of some milliseconds ends long before a minute: no progress window.
+    QTest::newRow("laid out in a moment") << 60000 << 0;
+    // A layout still running when the wait is over: the window comes up once, and goes before the
+    // preview shows.
+    QTest::newRow("laid out slowly") << 0 << 1;
+}
+
+void TestPrinting::longListShowsProgressOnlyWhenItLasts() {
+    // A list long enough to be laid out under the progress window: the window comes up only when
+    // the layout is still running after the wait, and the preview shows the whole list either way.
+    QFETCH(int, progressAfterMs);
+    QFETCH(int, progressShown);
+    FormMain->ListProgressAfterMs = progressAfterMs;
     constexpr int documents = 20000;
     QString values;
     for (int i = 0; i < documents; ++i) {
@@ -450,7 +463,7 @@ void TestPrinting::longListGoesStraightToItsPreview() {
     });
     FormMain->ActionPrintBillReport->trigger();
     FormProgress->removeEventFilter(&progress);
-    QCOMPARE(progress.Shown, 0);
+    QCOMPARE(progress.Shown, progressShown);
     QVERIFY(!progressVisible);
     QVERIFY(pages > 1);
     QVERIFY(firstPage.contains(QStringLiteral("共 %1 条记录").arg(rows)));
