@@ -383,6 +383,13 @@ bool Query::AppendTextAt(int row, int column, QString* out) const {
     return result.AppendText(row, column, out);
 }
 
+bool Query::NumberAt(int row, int column, double* number) const {
+    if (state == State::Inactive || row < 0 || row >= result.RowCount() || column < 0 ||
+        column >= names.size())
+        return false;
+    return result.NumberAt(row, column, number);
+}
+
 double Query::ColumnSum(int column) const {
     if (state == State::Inactive || column < 0 || column >= names.size())
         return 0;

@@ -86,6 +86,9 @@ public:
     bool AppendTextAt(int row, int column, QString* out) const;
     // The sum of a column over every row of the open result, read as numbers (0 when closed).
     double ColumnSum(int column) const;
+    // When the value at a row and column is an integer or a real: sets *number to it and returns
+    // true, without making a QVariant; false for a text, a null, or no such cell.
+    bool NumberAt(int row, int column, double* number) const;
 
     void Insert();
     void Edit();

@@ -193,6 +193,17 @@ double ResultRows::Sum(int column) const {
     return sum;
 }
 
+bool ResultRows::NumberAt(int row, int column, double* number) const {
+    const Cell& cell = At(row, column);
+    if (cell.Type == SQLITE_INTEGER)
+        *number = static_cast<double>(cell.Integer);
+    else if (cell.Type == SQLITE_FLOAT)
+        *number = cell.Real;
+    else
+        return false;
+    return true;
+}
+
 ResultRows::Cell ResultRows::ToCell(const QVariant& value) {
     Cell cell;
     cell.Type = SQLITE_NULL;

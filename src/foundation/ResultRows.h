@@ -41,6 +41,9 @@ public:
     std::vector<QVariant> Row(int row) const;
     // The sum of a column's values as numbers, row after row; nulls count for nothing.
     double Sum(int column) const;
+    // When the cell holds an integer or a real: sets *number to it and returns true, without
+    // making a QVariant (a report's totals read every row of a large result).
+    bool NumberAt(int row, int column, double* number) const;
     void SetValue(int row, int column, const QVariant& value);
     void AppendRow(const std::vector<QVariant>& values);
     void EraseRow(int row);

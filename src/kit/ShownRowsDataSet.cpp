@@ -3,6 +3,8 @@
 #include "DataGrid.h"
 #include "foundation/Query.h"
 
+#include <cmath>
+
 // ---- ShownRowsDataSet
 
 bool ShownRowsDataSet::Following() const {
@@ -18,6 +20,16 @@ int ShownRowsDataSet::RowCount() const {
 
 QStringList ShownRowsDataSet::FieldNames() const {
     return query->Active() ? query->FieldNames() : QStringList();
+}
+
+bool ShownRowsDataSet::NumberAt(int row, int field, double* number) const {
+    if (!query->Active())
+        return false;
+    if (Following())
+        row = grid->RowsModel()->SourceRow(row);
+    if (query->NumberAt(row, field, number))
+        return std::isfinite(*number);
+    return ReportNumber(query->ValueAt(row, field), number);
 }
 
 QVariant ShownRowsDataSet::Value(int row, int field) const {

@@ -14,6 +14,7 @@ public:
     int RowCount() const override;
     QStringList FieldNames() const override;
     QVariant Value(int row, int field) const override;
+    bool NumberAt(int row, int field, double* number) const override;
 
 private:
     bool Following() const;

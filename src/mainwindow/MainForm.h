@@ -201,6 +201,8 @@ public:
     // The rows the grids show, in their order (a title sort and a filter carry into the print).
     ShownRowsDataSet frDBDataSet2{&MReportADOQuery};
     ShownRowsDataSet frDBDataSet3{&BReportADOQuery};
+    // How long the layout of a long list print runs before the progress window comes up (ms).
+    int ListProgressAfterMs = 250;
     void ActionPrintBillReportExecute();
     void ActionPrintMoneyReportExecute();
     void Button15Click(); // stores the print direction of ComboBox5

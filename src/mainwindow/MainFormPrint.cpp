@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <optional>
@@ -31,27 +32,37 @@ void TFormMain::BuildPrinting() {
 
 namespace {
 
-// A long list is laid out under the progress window, which can stop it; a short one at once.
-bool PreviewList(Report& report, const QString& templateFile, int rows, QWidget* owner) {
+// A long list is laid out under the progress window, which can stop it; a short one at once. The
+// window shows only when the layout is still running after progressAfterMs: a list that is laid
+// out in a blink (as a few hundred thousand rows are) goes straight to its first page without one.
+bool PreviewList(Report& report, const QString& templateFile, int rows, int progressAfterMs, QWidget* owner) {
     constexpr int ProgressRows = 20000;
     if (rows < ProgressRows || FormProgress == nullptr) {
         report.Progress = nullptr;
         return PreviewReport(report, templateFile, false, owner);
     }
-    std::optional<ProgressRun> run(std::in_place, FormProgress, owner);
-    FormProgress->SetText(QStringLiteral("正在准备 %1 行的打印预览，请稍候……").arg(rows));
+    std::optional<ProgressRun> run;
+    bool shown = false;
+    QElapsedTimer started;
+    started.start();
     report.Progress = [&](qint64 done, qint64 total) {
+        // The last stretch of the layout, before the preview shows, goes without the window.
+        const bool lastStretch = done + 4096 >= total;
+        if (!shown && !lastStretch && started.elapsed() >= progressAfterMs) {
+            shown = true;
+            run.emplace(FormProgress, owner);
+            FormProgress->SetText(QStringLiteral("正在准备 %1 行的打印预览，请稍候……").arg(rows));
+        }
         if (!run)
             return true;
         const bool goOn = !FormProgress->Advance(done, total);
-        // The progress window goes with the last stretch of the layout, before the preview shows.
-        if (goOn && done + 4096 >= total)
+        if (goOn && lastStretch)
             run.reset();
         return goOn;
     };
-    const bool shown = PreviewReport(report, templateFile, false, owner);
+    const bool previewed = PreviewReport(report, templateFile, false, owner);
     report.Progress = nullptr;
-    return shown;
+    return previewed;
 }
 
 } // namespace
@@ -64,7 +75,7 @@ void TFormMain::ActionPrintBillReportExecute() {
     frReport3.Data.Clear();
     frReport3.Data.Add(QStringLiteral("frDBDataSet3"), &frDBDataSet3);
     PreviewList(frReport3, TemplatePath(ListTemplate(true, ReadPrintType(IniFileName))),
-                BReportADOQuery.RecordCount(), this);
+                BReportADOQuery.RecordCount(), ListProgressAfterMs, this);
 }
 
 void TFormMain::ActionPrintMoneyReportExecute() {
@@ -75,7 +86,7 @@ void TFormMain::ActionPrintMoneyReportExecute() {
     frReport2.Data.Clear();
     frReport2.Data.Add(QStringLiteral("frDBDataSet2"), &frDBDataSet2);
     PreviewList(frReport2, TemplatePath(ListTemplate(false, ReadPrintType(IniFileName))),
-                MReportADOQuery.RecordCount(), this);
+                MReportADOQuery.RecordCount(), ListProgressAfterMs, this);
 }
 
 void TFormMain::Button15Click() {

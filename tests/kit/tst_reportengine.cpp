@@ -1,8 +1,12 @@
+#include "foundation/Query.h"
+#include "foundation/ShareDM.h"
+#include "kit/ShownRowsDataSet.h"
 #include "kit/report/PageRenderer.h"
 #include "kit/report/ReportEngine.h"
 #include "kit/report/ReportOutput.h"
 #include "kit/report/ReportSnapshot.h"
 #include "support/PaperCheck.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +38,8 @@ private slots:
     void emptyDataSetLeavesOutItsHeaderAndFooter();
     void bandTallerThanThePageDoesNotLoop();
     void aggregatesVariablesAndFormats();
+    void totalsOfAResult_data();
+    void totalsOfAResult();
     void formatValue_data();
     void formatValue();
     void pdfKeepsChineseText();
@@ -470,6 +476,55 @@ void TestReportEngine::aggregatesVariablesAndFormats() {
     QCOMPARE(texts.at(4), QStringLiteral("商品1@1"));
     // Conditions: outside the master band on the first row, inside it on each row.
     QCOMPARE(texts.mid(5), (QStringList{"首行", "10.5", "21.0", "大", "31.5", "大"}));
+}
+
+void TestReportEngine::totalsOfAResult_data() {
+    QTest::addColumn<QStringList>("amounts"); // BillSum of each row, as SQL
+    QTest::addColumn<QStringList>("remarks"); // BillRemark of each row, as SQL
+    QTest::addColumn<QString>("expected");    // SUM(Whole)|SUM(BillSum)|SUM(BillRemark)
+    QTest::newRow("amounts and texts of numbers")
+        << QStringList{"3", "2.5", "-0.25"} << QStringList{"'12.5'", "' 3 '", "'-0.25'"} << "6|5.25|15.25";
+    QTest::newRow("texts that are no finite number count for nothing")
+        << QStringList{"1", "1", "1", "1", "1", "1", "1"}
+        << QStringList{"'nan'", "'inf'", "'-inf'", "'abc'", "''", "Null", "'1e3'"} << "14|7|1000";
+    QTest::newRow("large and small amounts in row order")
+        << QStringList{"1e15", "0.0001", "-1e15", "0.0002"} << QStringList{"Null", "Null", "Null", "'x'"}
+        << QStringLiteral("8|%1|0").arg(((1e15 + 0.0001) - 1e15) + 0.0002, 0, 'g', 15);
+}
+
+void TestReportEngine::totalsOfAResult() {
+    // A total over the rows of a query result, read as a query's data set, as the rows a grid
+    // shows and as the same values held by a table, is the same total: numbers as they are, texts
+    // that read as a finite number as that number, anything else as nothing; the rows in order.
+    QFETCH(QStringList, amounts);
+    QFETCH(QStringList, remarks);
+    QFETCH(QString, expected);
+    TestProgram program;
+    for (qsizetype i = 0; i < amounts.size(); ++i)
+        program.Exec(QStringLiteral("Insert Into Bill (BillKind, BillSerial, BillSum, BillRemark) Values "
+                                    "('销售开单', 'XS%1', %2, %3)")
+                         .arg(i)
+                         .arg(amounts[i], remarks[i]));
+    Query result(&ShareDataModule->ADOConnection1);
+    result.Open(QStringLiteral(
+        "Select 2 As Whole, BillSum, BillRemark From Bill Where BillIndex > 1 Order By BillIndex"));
+    QCOMPARE(result.RecordCount(), static_cast<int>(amounts.size()));
+    TableDataSet held({QStringLiteral("Whole"), QStringLiteral("BillSum"), QStringLiteral("BillRemark")});
+    for (int row = 0; row < result.RecordCount(); ++row)
+        held.AddRow({result.ValueAt(row, 0), result.ValueAt(row, 1), result.ValueAt(row, 2)});
+    const QueryDataSet queried(&result);
+    const ShownRowsDataSet shown(&result);
+    const QByteArray xml = R"(<Report><Page/>
+      <Band type="Summary" height="10"><Text x="0" y="0" width="150" height="10"
+        >[SUM(Rows.Whole)]|[SUM(Rows.BillSum)]|[SUM(Rows.BillRemark)]</Text></Band>
+    </Report>)";
+    for (const ReportDataSet* set : std::initializer_list<const ReportDataSet*>{&held, &queried, &shown}) {
+        ReportData data;
+        data.Add(QStringLiteral("Rows"), set);
+        const auto report = Prepare(xml, data);
+        QVERIFY(report);
+        QCOMPARE(PageTexts(*report, 0), QStringList{expected});
+    }
 }
 
 void TestReportEngine::formatValue_data() {

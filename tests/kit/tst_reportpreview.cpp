@@ -28,6 +28,8 @@ private slots:
     void cleanup();
 
     void pagesAndZoom();
+    void homeAndEndKeys_data();
+    void homeAndEndKeys();
     void findStepsThroughHits();
     void pdfOfThePreview();
     void savedReportOpensWithTheSamePages();
@@ -138,6 +140,39 @@ void TestReportPreview::pagesAndZoom() {
     // The voucher's own tools are shown only when asked for.
     QVERIFY(preview.LoadButton->isHidden() && preview.SaveButton->isHidden() &&
             preview.HelpButton->isHidden());
+}
+
+void TestReportPreview::homeAndEndKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("from"); // page shown before the key, from 1
+    QTest::addColumn<int>("to");
+    QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier) << 1 << 3;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 2 << 3;
+    QTest::newRow("End of the keypad") << int(Qt::Key_End) << int(Qt::KeypadModifier) << 1 << 3;
+    QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << 3 << 1;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 2 << 1;
+    QTest::newRow("End on the last page") << int(Qt::Key_End) << int(Qt::NoModifier) << 3 << 3;
+    QTest::newRow("Shift+End is no paging") << int(Qt::Key_End) << int(Qt::ShiftModifier) << 1 << 1;
+}
+
+void TestReportPreview::homeAndEndKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ReportPreview preview;
+    preview.resize(800, 600);
+    preview.SetReport(ListReport(20)); // 3 pages
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.GoToPage(from);
+    QCOMPARE(preview.PageBox->value(), from);
+    QTest::keyClick(preview.Pages, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(preview.Pages->CurrentPage(), to - 1);
+    QCOMPARE(preview.PageBox->value(), to);
+    QCOMPARE(preview.LastButton->isEnabled(), to < 3);
+    QCOMPARE(preview.FirstButton->isEnabled(), to > 1);
 }
 
 void TestReportPreview::findStepsThroughHits() {

@@ -10,6 +10,7 @@
 #include "kit/report/ReportPreview.h"
 #include "mainwindow/MainForm.h"
 #include "reports/Printing.h"
+#include "reports/ProgressForm.h"
 #include "reports/ReportQueries.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ private slots:
     void listWithoutResultDoesNothing();
     void longListRepeatsTitlesAndTotals_data();
     void longListRepeatsTitlesAndTotals();
+    void longListShowsProgressOnlyWhenItLasts_data();
+    void longListShowsProgressOnlyWhenItLasts();
     void printDirectionIsStored();
 
 private:
@@ -391,6 +394,82 @@ void TestPrinting::longListRepeatsTitlesAndTotals() {
         QCOMPARE(AmountCellText(last.at(total + column - 3).toDouble(), false),
                  FormMain->DBGridEh2->FooterText(column));
     }
+}
+
+namespace {
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int Shown = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++Shown;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestPrinting::longListShowsProgressOnlyWhenItLasts_data() {
+    QTest::addColumn<int>("progressAfterMs");
+    QTest::addColumn<int>("progressShown");
+    // A layout of some milliseconds ends long before a minute: no progress window.
+    QTest::newRow("laid out in a moment") << 60000 << 0;
+    // A layout still running when the wait is over: the window comes up once, and goes before the
+    // preview shows.
+    QTest::newRow("laid out slowly") << 0 << 1;
+}
+
+void TestPrinting::longListShowsProgressOnlyWhenItLasts() {
+    // A list long enough to be laid out under the progress window: the window comes up only when
+    // the layout is still running after the wait, and the preview shows the whole list either way.
+    QFETCH(int, progressAfterMs);
+    QFETCH(int, progressShown);
+    FormMain->ListProgressAfterMs = progressAfterMs;
+    constexpr int documents = 20000;
+    QString values;
+    for (int i = 0; i < documents; ++i) {
+        values +=
+            QStringLiteral("%1('销售开单', 'XS%2', '2024-02-%3', '客户%4', %5, '商品销售', '已完成', '', "
+                           "'张三')")
+                .arg(i ? QStringLiteral(", ") : QString())
+                .arg(300000 + i)
+                .arg(i % 14 + 1, 2, 10, QLatin1Char('0'))
+                .arg(i % 7)
+                .arg(i + 0.5);
+    }
+    program->Exec("Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillUser, BillSum, BillReason, "
+                  "BillState, BillRemark, BillMan) Values " +
+                  values);
+    FormMain->FillBillReport(BillQueryText(BillCriteria(), QString()));
+    const int rows = FormMain->BReportADOQuery.RecordCount();
+    QVERIFY(rows >= documents);
+    ShowCounter progress;
+    FormProgress->installEventFilter(&progress);
+    bool progressVisible = true;
+    int pages = 0;
+    QStringList firstPage, lastPage;
+    program->Prompts().QueueModal([&](QDialog* dialog) {
+        auto* preview = qobject_cast<ReportPreview*>(dialog);
+        QVERIFY(preview);
+        progressVisible = FormProgress->isVisible();
+        const PreparedReport& report = *preview->Prepared();
+        pages = report.PageCount();
+        for (const auto& text : PageRenderer::Texts(report, 0))
+            firstPage << text.Text;
+        for (const auto& text : PageRenderer::Texts(report, pages - 1))
+            lastPage << text.Text;
+    });
+    FormMain->ActionPrintBillReport->trigger();
+    FormProgress->removeEventFilter(&progress);
+    QCOMPARE(progress.Shown, progressShown);
+    QVERIFY(!progressVisible);
+    QVERIFY(pages > 1);
+    QVERIFY(firstPage.contains(QStringLiteral("共 %1 条记录").arg(rows)));
+    QVERIFY(lastPage.contains(QStringLiteral("合计")));
+    QVERIFY(lastPage.contains(QStringLiteral("第 %1 页 共 %1 页").arg(pages)));
+    QVERIFY(program->Prompts().Texts().isEmpty());
 }
 
 void TestPrinting::printDirectionIsStored() {

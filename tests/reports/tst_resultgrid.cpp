@@ -8,6 +8,7 @@
 #include "kit/DataGrid.h"
 #include "kit/GridFilterBar.h"
 #include "kit/GridRows.h"
+#include "kit/report/PageRenderer.h"
 #include "kit/report/ReportPreview.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SignInScripts.h"
@@ -649,9 +650,10 @@ void TestResultGrid::filterSurvivesRefreshAndCarriesIntoPrintAndExport() {
     QCOMPARE(page.Grid->FooterText(0), QStringLiteral("共61条"));
     const QList<int> after = ShownKeys(page);
 
-    // The list print shows the rows shown, in their order.
+    // The list print shows the rows shown, in their order, and their totals.
     int printed = -1;
     QVariant firstSerial;
+    QStringList lastPage;
     program->Prompts().QueueModal([&](QDialog* dialog) {
         auto* preview = qobject_cast<ReportPreview*>(dialog);
         QVERIFY(preview);
@@ -659,6 +661,9 @@ void TestResultGrid::filterSurvivesRefreshAndCarriesIntoPrintAndExport() {
             printed = set->RowCount();
             firstSerial = set->Value(0, set->FieldIndex(documents ? "BillSerial" : "MoneySerial"));
         }
+        const PreparedReport& report = *preview->Prepared();
+        for (const auto& text : PageRenderer::Texts(report, report.PageCount() - 1))
+            lastPage << text.Text;
     });
     (documents ? FormMain->ActionPrintBillReport : FormMain->ActionPrintMoneyReport)->trigger();
     QCOMPARE(printed, 61);
@@ -669,6 +674,12 @@ void TestResultGrid::filterSurvivesRefreshAndCarriesIntoPrintAndExport() {
             firstRow = row;
     QCOMPARE(firstSerial, page.Result->ValueAt(
                               firstRow, page.Result->FieldIndex(documents ? "BillSerial" : "MoneySerial")));
+    // The total line under the three amount columns (the voucher list also has a column titled
+    // 合计): the sums of the rows shown.
+    const qsizetype total = lastPage.lastIndexOf(QStringLiteral("合计"));
+    QVERIFY(total >= 0);
+    for (int column = 4; column <= 6; ++column)
+        QCOMPARE(lastPage.value(total + column - 3), RoundAmountText(page.Grid->ShownSum(column)));
 
     // The export writes them too: 61 data rows after the title row.
     QTemporaryDir dir;

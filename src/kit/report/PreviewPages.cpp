@@ -3,6 +3,7 @@
 #include "PageRenderer.h"
 #include "ReportEngine.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -126,6 +127,19 @@ void PreviewPages::SetHits(const std::vector<Hit>& value, int current) {
     hits = value;
     currentHit = current;
     viewport()->update();
+}
+
+// Home and End (also with Ctrl) go to the first and the last page; the other keys scroll as in any
+// scroll area.
+void PreviewPages::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+        (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        ShowPage(event->key() == Qt::Key_Home ? 0 : (report ? report->PageCount() - 1 : 0));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PreviewPages::paintEvent(QPaintEvent* event) {

@@ -7,6 +7,10 @@
 
 class Query;
 
+// A value as a finite number: a number, or a text that reads as one ("nan" and "inf" are texts).
+// False for anything else (a null, a date, a text that is no number).
+bool ReportNumber(const QVariant& value, double* number);
+
 // The rows a report reads: a number of rows and named fields. Names match without regard to case.
 class ReportDataSet {
 public:
@@ -14,6 +18,11 @@ public:
     virtual int RowCount() const = 0;
     virtual QStringList FieldNames() const = 0;
     virtual QVariant Value(int row, int field) const = 0;
+    // The value at a row and field as ReportNumber reads it. Data sets over a large result read
+    // their numbers without making a QVariant each.
+    virtual bool NumberAt(int row, int field, double* number) const {
+        return ReportNumber(Value(row, field), number);
+    }
 
     // The index of a field, -1 when the data set has none of that name.
     int FieldIndex(const QString& name) const;
@@ -28,6 +37,7 @@ public:
     int RowCount() const override;
     QStringList FieldNames() const override;
     QVariant Value(int row, int field) const override;
+    bool NumberAt(int row, int field, double* number) const override;
 
 private:
     const Query* query;

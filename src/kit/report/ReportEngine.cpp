@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 void ReportData::Add(const QString& name, const ReportDataSet* dataSet) {
@@ -18,31 +19,6 @@ const ReportDataSet* ReportData::Find(const QString& name) const {
 }
 
 namespace {
-
-bool IsNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A finite number, or a text that reads as one ("nan" and "inf" are texts).
-bool ToNumber(const QVariant& value, double* number) {
-    if (IsNumber(value)) {
-        *number = value.toDouble();
-        return std::isfinite(*number);
-    }
-    bool ok = false;
-    *number = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(*number);
-}
 
 QDateTime ToDateTime(const QVariant& value) {
     if (value.typeId() == QMetaType::QDateTime)
@@ -69,12 +45,12 @@ QString FormatValue(const QVariant& value, const QString& format) {
         return QString();
     double number = 0;
     if (format == QLatin1String("amount"))
-        return ToNumber(value, &number) ? RoundAmountText(number) : value.toString();
+        return ReportNumber(value, &number) ? RoundAmountText(number) : value.toString();
     if (format == QLatin1String("amount:abs"))
-        return ToNumber(value, &number) ? RoundAmountText(std::fabs(number)) : value.toString();
+        return ReportNumber(value, &number) ? RoundAmountText(std::fabs(number)) : value.toString();
     if (format.startsWith(QLatin1String("fixed:")))
-        return ToNumber(value, &number) ? QString::number(number, 'f', format.mid(6).toInt())
-                                        : value.toString();
+        return ReportNumber(value, &number) ? QString::number(number, 'f', format.mid(6).toInt())
+                                            : value.toString();
     if (format.startsWith(QLatin1String("date:"))) {
         const QDateTime moment = ToDateTime(value);
         return moment.isValid() ? moment.toString(format.mid(5)) : value.toString();
@@ -245,26 +221,47 @@ private:
         return set;
     }
 
-    // The total of a field over every row of its data set, computed once.
-    double Sum(const QString& dataSet, const QString& field) {
-        const QString key = dataSet.toLower() + QLatin1Char('.') + field.toLower();
-        const auto it = sums.find(key);
-        if (it != sums.end())
-            return it->second;
+    // The total of a field over every row of its data set (made by SumAll).
+    double Sum(const QString& dataSet, const QString& field) const {
         const ReportDataSet* set = data.Find(dataSet);
-        const int column = set->FieldIndex(field);
-        double total = 0;
-        const int rows = set->RowCount();
-        for (int row = 0; row < rows; ++row) {
-            double value = 0;
-            if (ToNumber(set->Value(row, column), &value))
-                total += value;
+        return sums.at(set).at(set->FieldIndex(field));
+    }
+
+    // Every total the template asks for, each data set's in one pass over its rows: a long list's
+    // totals side by side in a row are read together. Each total still adds its rows in order.
+    void SumAll() {
+        std::map<const ReportDataSet*, std::vector<int>> fields;
+        for (const ReportBand& band : Template().Bands) {
+            for (const ReportItem& item : band.Items) {
+                for (const TextPart& part : item.Parts) {
+                    if (part.Type != TextPart::Kind::Sum)
+                        continue;
+                    const ReportDataSet* set = data.Find(part.DataSet);
+                    std::vector<int>& columns = fields[set];
+                    const int column = set->FieldIndex(part.Field);
+                    if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                        columns.push_back(column);
+                }
+            }
         }
-        sums.emplace(key, total);
-        return total;
+        for (const auto& [set, columns] : fields) {
+            std::vector<double> totals(columns.size(), 0.0);
+            const int rows = set->RowCount();
+            for (int row = 0; row < rows; ++row) {
+                for (size_t i = 0; i < columns.size(); ++i) {
+                    double value = 0;
+                    if (set->NumberAt(row, columns[i], &value))
+                        totals[i] += value;
+                }
+            }
+            std::map<int, double>& found = sums[set];
+            for (size_t i = 0; i < columns.size(); ++i)
+                found.emplace(columns[i], totals[i]);
+        }
     }
 
     void Compile() {
+        SumAll();
         for (const ReportBand& band : Template().Bands) {
             std::vector<PreparedReport::CompiledItem> compiledBand;
             const ReportDataSet* bandSet =
@@ -314,10 +311,10 @@ private:
         result->pageStarts.push_back(static_cast<int>(result->placed.size()));
         y = 0;
         if (result->pageStarts.size() == 1) {
-            for (int band : BandsOf(ReportBand::Kind::ReportTitle))
+            for (int band : titleBands)
                 Put(band, 0);
         }
-        for (int band : BandsOf(ReportBand::Kind::PageHeader))
+        for (int band : pageHeaderBands)
             Put(band, 0);
         if (repeatHeader >= 0)
             Put(repeatHeader, 0);
@@ -326,7 +323,7 @@ private:
 
     void EndPage() {
         y = bodyBottom;
-        for (int band : BandsOf(ReportBand::Kind::PageFooter))
+        for (int band : pageFooterBands)
             Put(band, 0);
     }
 
@@ -350,8 +347,11 @@ private:
 
     // False when the progress stopped it.
     bool Place() {
+        titleBands = BandsOf(ReportBand::Kind::ReportTitle);
+        pageHeaderBands = BandsOf(ReportBand::Kind::PageHeader);
+        pageFooterBands = BandsOf(ReportBand::Kind::PageFooter);
         double footer = 0;
-        for (int band : BandsOf(ReportBand::Kind::PageFooter))
+        for (int band : pageFooterBands)
             footer += BandHeight(band);
         bodyBottom = Template().Page.ContentHeight() - footer;
         StartPage();
@@ -415,11 +415,13 @@ private:
     const ReportProgress& progress;
     bool stopped = false;
     std::shared_ptr<PreparedReport> result;
-    std::map<QString, double> sums;
+    std::map<const ReportDataSet*, std::map<int, double>> sums; // by data set, by field
     double y = 0;
     double pageTop = 0;
     double bodyBottom = 0;
     int repeatHeader = -1;
+    // The bands every page (the first page) starts or ends with, found once.
+    std::vector<int> titleBands, pageHeaderBands, pageFooterBands;
 };
 
 std::shared_ptr<PreparedReport> PrepareReport(const ReportTemplate& report, const ReportData& data,
