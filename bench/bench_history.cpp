@@ -13,6 +13,7 @@
 #include "foundation/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -37,10 +38,11 @@ BillFields Sale(int i) {
     return f;
 }
 
-// Stores count new documents, each in its own transaction, as the editor does.
-void StoreDocuments(DbConnection& books, int first, int count) {
+// Stores count new documents, each in its own transaction. asEditor: as the document editor
+// stores a new one, its serial remembered as the kind's counter; otherwise the document row alone.
+void StoreDocuments(DbConnection& books, int first, int count, bool asEditor) {
     for (int i = first; i < first + count; ++i)
-        StoreBill(books, 1, Sale(i), true, false, nullptr);
+        StoreBill(books, 1, Sale(i), true, asEditor, nullptr);
 }
 
 // History rows as a shop writes them over years: one to a few seconds apart, every kind, JSON
@@ -73,18 +75,37 @@ void FillHistory(sqlite3* db, int rows) {
     sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
 }
 
+// The process's write calls and bytes written to the disk so far (/proc/self/io).
+struct Writes {
+    double Calls = 0;
+    double Bytes = 0;
+};
+Writes WritesSoFar() {
+    Writes w;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return w;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscw:"))
+            w.Calls = line.mid(6).trimmed().toDouble();
+        else if (line.startsWith("write_bytes:"))
+            w.Bytes = line.mid(12).trimmed().toDouble();
+    }
+    return w;
+}
+
 // Stores documents with and without their history rows in alternating rounds, each document in
 // its own transaction as the editor stores it, the best round of each counted.
-void StoreRatio(DbConnection& books, const QString& where, int firstDocument,
+void StoreRatio(DbConnection& books, const QString& where, int firstDocument, bool asEditor,
                 const std::function<double()>& cpuMs = ThreadCpuMs) {
     const int perRound = 200;
     int next = firstDocument;
     // One round of each before counting: the statements prepared, the pages read.
     History::SetWriting(false);
-    StoreDocuments(books, next, perRound);
+    StoreDocuments(books, next, perRound, asEditor);
     next += perRound;
     History::SetWriting(true);
-    StoreDocuments(books, next, perRound);
+    StoreDocuments(books, next, perRound, asEditor);
     next += perRound;
     Timing without{1e9, 1e9}, with{1e9, 1e9};
     // On a busy machine the best rounds may fall on different sides; the median of the rounds'
@@ -93,11 +114,23 @@ void StoreRatio(DbConnection& books, const QString& where, int firstDocument,
     const int rounds = qEnvironmentVariableIntValue("KESTREL_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("KESTREL_BENCH_ROUNDS")
                            : 9;
+    Writes writesWithout, writesWith;
+    auto count = [&](Writes* sum, const Writes& from) {
+        const Writes now = WritesSoFar();
+        sum->Calls += now.Calls - from.Calls;
+        sum->Bytes += now.Bytes - from.Bytes;
+    };
     for (int round = 0; round < rounds; ++round) {
         History::SetWriting(false);
-        const Timing a = Time([&] { StoreDocuments(books, next, perRound), next += perRound; }, 1, cpuMs);
+        Writes from = WritesSoFar();
+        const Timing a =
+            Time([&] { StoreDocuments(books, next, perRound, asEditor), next += perRound; }, 1, cpuMs);
+        count(&writesWithout, from);
         History::SetWriting(true);
-        const Timing b = Time([&] { StoreDocuments(books, next, perRound), next += perRound; }, 1, cpuMs);
+        from = WritesSoFar();
+        const Timing b =
+            Time([&] { StoreDocuments(books, next, perRound, asEditor), next += perRound; }, 1, cpuMs);
+        count(&writesWith, from);
         without = {std::min(without.Cpu, a.Cpu), std::min(without.Wall, a.Wall)};
         with = {std::min(with.Cpu, b.Cpu), std::min(with.Wall, b.Wall)};
         cpuRatios.push_back(b.Cpu / a.Cpu);
@@ -107,11 +140,21 @@ void StoreRatio(DbConnection& books, const QString& where, int firstDocument,
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    out << "on " << where << ":\n";
+    out << "on " << where
+        << (asEditor ? ", as the editor stores a new document (serial remembered)"
+                     : ", the document row alone")
+        << ":\n";
     out << "  store " << perRound << " documents without history: " << ShowTiming(without) << "\n";
     out << "  store " << perRound << " documents with history:    " << ShowTiming(with) << "\n";
     out << "  ratio (cpu): " << QString::number(with.Cpu / without.Cpu, 'f', 3)
         << ", ratio (wall): " << QString::number(with.Wall / without.Wall, 'f', 3) << "\n";
+    // Each round stores twice perRound documents (Time runs once before it counts).
+    const double stores = 2.0 * perRound * rounds;
+    out << "  per document, this process's write calls and bytes to the disk: without history "
+        << QString::number(writesWithout.Calls / stores, 'f', 1) << " / "
+        << QString::number(writesWithout.Bytes / stores, 'f', 0) << ", with "
+        << QString::number(writesWith.Calls / stores, 'f', 1) << " / "
+        << QString::number(writesWith.Bytes / stores, 'f', 0) << "\n";
     out << "  median of the rounds' ratios (cpu): " << QString::number(median(cpuRatios), 'f', 3)
         << ", (wall): " << QString::number(median(wallRatios), 'f', 3) << " over " << rounds << " rounds\n";
     out.flush();
@@ -138,7 +181,8 @@ int main(int argc, char* argv[]) {
     }
 
     // 1. Storing a document, with and without its history row, on the file and on the server.
-    StoreRatio(books, QStringLiteral("the file (%1)").arg(dir.path()), 0);
+    for (bool asEditor : {true, false})
+        StoreRatio(books, QStringLiteral("the file (%1)").arg(dir.path()), asEditor ? 0 : 500000, asEditor);
     if (!server.isEmpty()) {
         DbConnection onServer;
         onServer.Server = server;
@@ -147,8 +191,9 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         // The server's processes work for the store too: their CPU time is counted with the program's.
-        StoreRatio(onServer, QStringLiteral("the server"), 1000000,
-                   ClientAndServerCpu(PQbackendPID(onServer.ServerHandle())));
+        for (bool asEditor : {true, false})
+            StoreRatio(onServer, QStringLiteral("the server"), asEditor ? 1000000 : 1500000, asEditor,
+                       ClientAndServerCpu(PQbackendPID(onServer.ServerHandle())));
     }
 
     // 2. The history window on many rows.

@@ -1,0 +1,80 @@
+// The memory the result grids take as a user fills them: the program started as it starts (main
+// window shown), then every document in the document result (业务报表) and every voucher in the
+// voucher result (财务报表), each grid painted; the process's resident memory before, after each
+// result and with both, against the goal of 250 MB with both results loaded. Memory freed by the
+// allocator is given back before each reading, so the figures are what the program holds.
+//
+// usage: kestrel_bench_memory PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
+//   with a connection string, the books on that server (a copy of the file: kestrel_copybooks)
+#include "BenchProgram.h"
+#include "kit/DataGrid.h"
+#include "reports/ReportQueries.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <malloc.h>
+
+namespace {
+
+QTextStream out(stdout);
+
+// Resident memory of the process in MB (10^6 bytes), after giving freed memory back.
+double ResidentMB() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() * 1024.0 / 1e6;
+    }
+    return 0;
+}
+
+QString Text(double value, int decimals = 1) {
+    return QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc < 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isFile()) {
+        out << "usage: kestrel_bench_memory PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]\n";
+        return 2;
+    }
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString server = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!StartProgramOn(path, out, server))
+        return 1;
+    app.processEvents();
+    const double started = ResidentMB();
+
+    QElapsedTimer clock;
+    clock.start();
+    FormMain->PageControl1->setCurrentIndex(TFormMain::PageBillReport);
+    FormMain->FillBillReport(BillReportSelect() + QStringLiteral("(BillIndex > 1)"));
+    FormMain->DBGridEh2->viewport()->grab();
+    const qint64 documentsMs = clock.restart();
+    const double withDocuments = ResidentMB();
+
+    FormMain->PageControl1->setCurrentIndex(TFormMain::PageMoneyReport);
+    FormMain->FillMoneyReport(MoneyReportSelect());
+    FormMain->DBGridEh1->viewport()->grab();
+    const qint64 vouchersMs = clock.restart();
+    const double withBoth = ResidentMB();
+
+    out << "books: " << (server.isEmpty() ? QStringLiteral("the file ") + path : QStringLiteral("a server"))
+        << "\n";
+    out << "  program started, main window shown: " << Text(started) << " MB resident\n";
+    out << "  " << FormMain->BReportADOQuery.RecordCount() << " documents in their grid (" << documentsMs
+        << " ms): +" << Text(withDocuments - started) << " MB\n";
+    out << "  " << FormMain->MReportADOQuery.RecordCount() << " vouchers in their grid (" << vouchersMs
+        << " ms): +" << Text(withBoth - withDocuments) << " MB\n";
+    out << "  both results loaded: " << Text(withBoth) << " MB resident (goal < 250 MB, ratio "
+        << Text(withBoth / 250.0, 2) << ")\n";
+    return 0;
+}
