@@ -165,6 +165,9 @@ public:
     QString MoneyReportSql;         // base text of the last voucher query
     Query BReportADOQuery;          // the document result, shown by DBGridEh2
     Query MReportADOQuery;          // the voucher result, shown by DBGridEh1
+    // Whether the document result holds what the stored document query with the current role's
+    // clause gives now: nothing was stored in the books since it was read.
+    bool BillResultCurrent() const;
     DataGrid* DBGridEh2 = nullptr;  // page 2 业务报表
     DataGrid* DBGridEh1 = nullptr;  // page 5 财务报表
     QComboBox* ComboBox2 = nullptr; // page 2 排序方式
@@ -318,6 +321,10 @@ private:
     void SetStripPicture(const QString& relativePath); // Image7 and the strip below it
     bool shownOnce = false;
     QSet<CardPage*> pendingResizeRefresh;
+    // What the document result was read from: the base text with the role clause, and the books'
+    // change mark taken before it was read.
+    QString billResultSource;
+    QString billResultMark;
 };
 
 extern TFormMain* FormMain;

@@ -281,43 +281,70 @@ void TFormAnalysis::FormShow() {
         reject();
         return;
     }
+    if (LoadRows())
+        ComputeSummary();
+}
+
+bool TFormAnalysis::LoadRows() {
+    rows = AnalysisRows();
+    ADOQueryReport.Close();
+    if (FormMain->BillResultCurrent()) {
+        const DbConnection& connection = ShareDataModule->ADOConnection1;
+        rows = AnalysisOrder(FormMain->BReportADOQuery,
+                             {[&connection](const QStringList& names) { return connection.TextRanks(names); },
+                              connection.NullsSortFirst()});
+        return true;
+    }
     ADOQueryReport.SetConnection(&ShareDataModule->ADOConnection1);
     const QString sql = AnalysisQueryText(FormMain->BillReportSql, BillFilter);
     if (FormMain->BReportADOQuery.RecordCount() < AnalysisProgressRows || FormProgress == nullptr) {
         OpenSql(ADOQueryReport, sql, QStringLiteral("数据库打开失败"));
-        ComputeSummary();
-        return;
+        if (ADOQueryReport.Active())
+            rows = AnalysisRows(ADOQueryReport);
+        return true;
     }
     // A long result is analysed under the progress window; 取消 closes the analysis.
-    {
-        ProgressRun run(FormProgress, parentWidget());
-        FormProgress->SetText(
-            QStringLiteral("正在分析 %1 张单据，请稍候……").arg(FormMain->BReportADOQuery.RecordCount()));
-        try {
-            StatementHeartbeat heartbeat(
-                ShareDataModule->ADOConnection1, [] { FormProgress->Creep(90); }, 250,
-                [] { return FormProgress->Cancelled(); });
-            ADOQueryReport.Open(sql);
-        } catch (const KestrelError&) {
-            ADOQueryReport.Close();
-            run.Hide();
-            if (!run.Cancelled())
-                Prompts::Get().Information(QStringLiteral("数据库打开失败"));
-        }
-        if (run.Cancelled()) {
-            ADOQueryReport.Close();
-            reject();
-            return;
-        }
-        run.Step(95);
-        ComputeSummary();
+    ProgressRun run(FormProgress, parentWidget());
+    FormProgress->SetText(
+        QStringLiteral("正在分析 %1 张单据，请稍候……").arg(FormMain->BReportADOQuery.RecordCount()));
+    try {
+        StatementHeartbeat heartbeat(
+            ShareDataModule->ADOConnection1, [] { FormProgress->Creep(90); }, 250,
+            [] { return FormProgress->Cancelled(); });
+        ADOQueryReport.Open(sql);
+    } catch (const KestrelError&) {
+        ADOQueryReport.Close();
+        run.Hide();
+        if (!run.Cancelled())
+            Prompts::Get().Information(QStringLiteral("数据库打开失败"));
     }
+    if (run.Cancelled()) {
+        ADOQueryReport.Close();
+        reject();
+        return false;
+    }
+    run.Step(95);
+    if (ADOQueryReport.Active())
+        rows = AnalysisRows(ADOQueryReport);
+    return true;
+}
+
+namespace {
+
+bool Held(const AnalysisRows& records) {
+    return records.Source() != nullptr && records.Source()->Active() &&
+           records.Source()->RecordCount() == records.Count();
+}
+
+} // namespace
+
+bool TFormAnalysis::RowsHeld() const {
+    return Held(rows);
 }
 
 void TFormAnalysis::ComputeSummary() {
     // A result without rows shows zeros rather than the figures of an earlier result.
-    const QStringList texts =
-        FigureTexts(ADOQueryReport.Active() ? SumFigures(ADOQueryReport) : AnalysisFigures());
+    const QStringList texts = FigureTexts(RowsHeld() ? SumFigures(rows) : AnalysisFigures());
     for (int i = 0; i < AnalysisDiagram::Figures; ++i)
         FigureLabels[static_cast<size_t>(i)]->setText(texts[i]);
     for (int n = 0; n < 4; ++n)
@@ -327,6 +354,13 @@ void TFormAnalysis::ComputeSummary() {
 void TFormAnalysis::RefreshChart(int n) {
     if (!FormMain->BReportADOQuery.Active())
         return;
+    if (rows.Source() == &FormMain->BReportADOQuery && !RowsHeld()) {
+        // The document result was read again meanwhile and the rows taken from it may be gone:
+        // the records are read anew, and every figure and chart made from them.
+        if (LoadRows())
+            ComputeSummary();
+        return;
+    }
     const SeriesKind kind = ComboBox1->currentIndex() == 1 ? SeriesKind::Pie : SeriesKind::Bars;
     const std::array<QComboBox*, 4> measures = {ComboBox2, ComboBox3, ComboBox5, ComboBox6};
     const QString measure = MeasureName(measures[static_cast<size_t>(n)]->currentText());
@@ -346,11 +380,11 @@ void TFormAnalysis::RefreshChart(int n) {
         grouping = ComboBox7->currentText();
         break;
     }
-    BuildChart(ChartView(n), measure, ADOQueryReport, kind, grouping);
+    BuildChart(ChartView(n), measure, rows, kind, grouping);
 }
 
-void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const Query& query, SeriesKind kind,
-                               const QString& grouping) {
+void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const AnalysisRows& records,
+                               SeriesKind kind, const QString& grouping) {
     QChart* chart = view->chart();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
@@ -359,7 +393,7 @@ void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const Q
     }
     const int n = view == Chart1 ? 0 : view == Chart2 ? 1 : view == Chart3 ? 2 : 3;
     std::vector<ChartPoint>& shown = points[static_cast<size_t>(n)];
-    shown = query.Active() ? ChartPoints(query, measure, grouping, DateTimePicker1->date(),
+    shown = Held(records) ? ChartPoints(records, measure, grouping, DateTimePicker1->date(),
                                          DateTimePicker2->date(), view != Chart4)
                            : std::vector<ChartPoint>();
     std::vector<qint64> values;
