@@ -5,8 +5,10 @@
 // its best for the same figures: the fastest single statement grouping the same documents into the
 // nine sums and the four charts' groups (default choices: 应收款 by salesman, by business kind, by
 // customer, and by month over the working month), measured in the same process, alternating with
-// the clicks. CPU time counts the program's process and, with the books on a server of this
-// machine, the server's processes too.
+// the clicks. Each round clicks twice: with the document result as it was read, and after another
+// workstation changed a document meanwhile (the window then runs the document query again). CPU
+// time counts the program's process and, with the books on a server of this machine, the server's
+// processes too; best and median of the rounds after a warm-up.
 //
 // usage: kestrel_bench_analysis_paint PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
 //   kestrel_makebenchdb writes the file; the server's database holds a copy of it
@@ -105,6 +107,25 @@ QString Digest64(const QString& text) {
     return QString::number(digest.hash, 16);
 }
 
+// Whether two figure texts (FiguresText) tell the same: the charts' points alike, the nine figures
+// alike up to the rounding of adding some hundred thousand amounts in another order (a statement
+// adds them in an order of its own, the window in the order of its records; over 200,000 documents
+// that moves a total of some billions by a few cents).
+bool SameFigures(const QString& a, const QString& b) {
+    const qsizetype at = a.indexOf(QLatin1String(" | ")), bt = b.indexOf(QLatin1String(" | "));
+    if (at < 0 || bt < 0 || a.mid(at) != b.mid(bt))
+        return false;
+    const QStringList x = a.left(at).split(QLatin1Char(' ')), y = b.left(bt).split(QLatin1Char(' '));
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const double u = x[i].toDouble(), v = y[i].toDouble();
+        if (std::fabs(u - v) > 0.01 + 1e-9 * std::max(std::fabs(u), std::fabs(v)))
+            return false;
+    }
+    return true;
+}
+
 // The statements' rows: part (0 the sums of sales and of the rest, 1 salesmen, 2 business kinds,
 // 3 customers, 4 months), group, and up to three figures.
 struct GroupRow {
@@ -152,7 +173,8 @@ std::vector<Candidate> Candidates(const QDate& workingDate, bool onServer) {
     const QString month =
         QStringLiteral("Select 4, %1, Sum(Round(BillSum, 0)), 0, 0 From Bill Where BillIndex > 1 And "
                        "BillCreateTime >= %2 And BillCreateTime < %3")
-            .arg(SqlText(PeriodLabel(workingDate, MonthPeriod)), SqlText(StoredDateText(MonthFirstDay(workingDate))),
+            .arg(SqlText(PeriodLabel(workingDate, MonthPeriod)),
+                 SqlText(StoredDateText(MonthFirstDay(workingDate))),
                  SqlText(StoredDateText(MonthLastDay(workingDate).addDays(1))));
     const QString charts = grouped(1, QStringLiteral("BillMan")) + QStringLiteral(" Union All ") +
                            grouped(2, QStringLiteral("BillReason")) + QStringLiteral(" Union All ") +
@@ -169,15 +191,28 @@ std::vector<Candidate> Candidates(const QDate& workingDate, bool onServer) {
                               top(2, QStringLiteral("BillReason")) + QStringLiteral(" Union All ") +
                               top(3, QStringLiteral("BillUser")) + QStringLiteral(" Union All ") + month;
     std::vector<Candidate> candidates = {
-        {"vouchers totalled per document, then every grouping", sums + QStringLiteral(" Union All ") + charts},
+        {"vouchers totalled per document, then every grouping",
+         sums + QStringLiteral(" Union All ") + charts},
         {"vouchers totalled per document, then each chart's largest groups",
          sums + QStringLiteral(" Union All ") + topCharts},
         {"vouchers summed per document by subquery, then every grouping",
          sumsCorrelated + QStringLiteral(" Union All ") + charts},
     };
-    if (onServer)
+    if (onServer) {
         for (Candidate& c : candidates)
             c.sql = ToPostgresSql(c.sql);
+        // The server groups the documents once for the three charts (grouping sets).
+        const QString sets = QStringLiteral(
+            "SELECT P, G, S, 0, 0 FROM (SELECT CASE WHEN GROUPING(BillMan) = 0 THEN 1 WHEN "
+            "GROUPING(BillReason) "
+            "= 0 THEN 2 ELSE 3 END AS P, COALESCE(CASE WHEN GROUPING(BillMan) = 0 THEN BillMan WHEN "
+            "GROUPING(BillReason) = 0 THEN BillReason ELSE BillUser END, '') AS G, sum(round(BillSum)) AS S "
+            "FROM Bill WHERE BillIndex > 1 GROUP BY GROUPING SETS ((BillMan), (BillReason), (BillUser))) X "
+            "WHERE G <> ''");
+        candidates.push_back({"vouchers totalled per document, the three charts grouped in one pass",
+                              ToPostgresSql(sums) + QStringLiteral(" UNION ALL ") + sets +
+                                  QStringLiteral(" UNION ALL ") + ToPostgresSql(month)});
+    }
     return candidates;
 }
 
@@ -304,12 +339,14 @@ struct BoundRunner {
         else
             FetchAll(server, sql);
     }
-    QString Figures() const { return FiguresOfRows(engine ? SqliteRows(engine, sql) : ServerRows(server, sql)); }
+    QString Figures() const {
+        return FiguresOfRows(engine ? SqliteRows(engine, sql) : ServerRows(server, sql));
+    }
     // A change stored on a connection of its own that leaves every figure as it was: a remark of a
     // document written, or taken away again.
     void StoreElsewhere() const {
-        const char* same =
-            "UPDATE Bill SET BillRemark = CASE WHEN BillRemark = '已核对' THEN '' ELSE '已核对' END WHERE BillIndex = 2";
+        const char* same = "UPDATE Bill SET BillRemark = CASE WHEN BillRemark = '已核对' THEN '' ELSE "
+                           "'已核对' END WHERE BillIndex = 2";
         if (writer) {
             if (sqlite3_exec(writer, same, nullptr, nullptr, nullptr) != SQLITE_OK)
                 out << "message the other workstation could not store: " << sqlite3_errmsg(writer) << "\n";
@@ -365,7 +402,8 @@ int RunAsProgram(int argc, char* argv[], const QString& folder, const QString& b
             for (const QString& setting : boundSettings)
                 Exec(bound.server, setting, out);
         } else {
-            bound.engine = OpenEngine(folder + QStringLiteral("/Kestrel.mdb"), Setting{"the bound's", boundSettings});
+            bound.engine =
+                OpenEngine(folder + QStringLiteral("/Kestrel.mdb"), Setting{"the bound's", boundSettings});
             sqlite3_open_v2((folder + QStringLiteral("/Kestrel.mdb")).toUtf8().constData(), &bound.writer,
                             SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_busy_timeout(bound.writer, 5000);
@@ -417,7 +455,7 @@ Found SqliteAtItsBest(const QString& path, const std::vector<Candidate>& candida
     const QString expected = SqliteFigures(path, candidates[0].sql);
     std::vector<Candidate> same;
     for (const Candidate& candidate : candidates) {
-        if (SqliteFigures(path, candidate.sql) == expected)
+        if (SameFigures(SqliteFigures(path, candidate.sql), expected))
             same.push_back(candidate);
         else
             out << "    " << candidate.what << ": other figures, not counted\n";
@@ -445,12 +483,14 @@ Found ServerAtItsBest(const QString& server, const std::vector<Candidate>& candi
          {QStringLiteral("SET jit = off"), QStringLiteral("SET work_mem = '256MB'")}},
         {"without JIT and parallel workers",
          {QStringLiteral("SET jit = off"), QStringLiteral("SET max_parallel_workers_per_gather = 0")}}};
-    // Results compared by the figures the window would show.
-    const auto figures = [](PGconn* connection, const QString& sql) {
-        Digest digest;
-        const QByteArray bytes = FiguresOfRows(ServerRows(connection, sql)).toUtf8();
-        digest.Text(bytes.constData(), bytes.size());
-        return digest.hash;
+    // Results compared by the figures the window would show: the first candidate's, then each
+    // other's alike (1) or not (2).
+    QString reference;
+    const auto figures = [&reference](PGconn* connection, const QString& sql) -> quint64 {
+        const QString text = FiguresOfRows(ServerRows(connection, sql));
+        if (reference.isEmpty())
+            reference = text;
+        return SameFigures(text, reference) ? 1 : 2;
     };
     const ServerBound bound =
         BestOfServer(server, candidates, settings, {{"no index added", QString(), QString()}}, out, figures);
@@ -490,7 +530,9 @@ struct Side {
         cpu.push_back(c);
         wall.push_back(w);
     }
-    static double Best(std::vector<double> v) { return v.empty() ? -1 : *std::min_element(v.begin(), v.end()); }
+    static double Best(std::vector<double> v) {
+        return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+    }
     static double Median(std::vector<double> v) {
         if (v.empty())
             return -1;
@@ -502,7 +544,7 @@ struct Side {
 struct Result {
     QString engine, bound;
     Side boundSide, clickSide, changedSide;
-    QString boundFigures, clickFigures, figuresText;
+    QString boundFigures, clickFigures, figuresText, boundText;
     bool figuresDiffer = false;
 };
 
@@ -521,7 +563,8 @@ Result RunProgram(const QString& folder, const Found& found) {
             if (kind == QLatin1String("bound") && parts.size() >= 3) {
                 if (bounds++ > 0)
                     result.boundSide.Add(parts[1].toDouble(), parts[2].toDouble());
-            } else if ((kind == QLatin1String("click") || kind == QLatin1String("changed")) && parts.size() >= 5) {
+            } else if ((kind == QLatin1String("click") || kind == QLatin1String("changed")) &&
+                       parts.size() >= 5) {
                 if (parts[1].toDouble() < 0) {
                     out << "  no analysis window painted\n";
                     continue;
@@ -542,19 +585,20 @@ Result RunProgram(const QString& folder, const Found& found) {
                 }
             } else if (kind == QLatin1String("boundfigures") && parts.size() >= 2) {
                 result.boundFigures = parts[1];
+                result.boundText = line.section(QLatin1Char(' '), 2);
             } else {
                 out << "  " << line << "\n";
             }
         }
     }
     process.waitForFinished(60000);
-    result.figuresDiffer = result.boundFigures != result.clickFigures;
+    result.figuresDiffer = !SameFigures(result.figuresText, result.boundText);
     return result;
 }
 
 void PrintTable(const std::vector<Result>& results) {
-    out << "\nclick on 经营报表 to the analysis window painted, against the bound, alternating, " << Rounds - 1
-        << " rounds after a warm-up (ms; CPU time decides; limit 1.3 x the bound):\n";
+    out << "\nclick on 经营报表 to the analysis window painted, against the bound, alternating, "
+        << Rounds - 1 << " rounds after a warm-up (ms; CPU time decides; limit 1.3 x the bound):\n";
     out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                .arg(QStringLiteral("engine"), -36)
                .arg(QStringLiteral("bound cpu best/median"), 22)
@@ -570,27 +614,29 @@ void PrintTable(const std::vector<Result>& results) {
     };
     for (const Result& r : results)
         for (const bool afterChange : {false, true}) {
-        const Side& click = afterChange ? r.changedSide : r.clickSide;
-        const double bc = Side::Best(r.boundSide.cpu), bcm = Side::Median(r.boundSide.cpu);
-        const double bw = Side::Best(r.boundSide.wall), bwm = Side::Median(r.boundSide.wall);
-        const double cc = Side::Best(click.cpu), ccm = Side::Median(click.cpu);
-        const double cw = Side::Best(click.wall), cwm = Side::Median(click.wall);
-        const bool met = cc >= 0 && cc <= 1.3 * bc;
-        out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                   .arg(r.engine + (afterChange ? QStringLiteral(", after a change elsewhere") : QString()), -36)
-                   .arg(pair(bc, bcm, 0), 22)
-                   .arg(pair(bw, bwm, 0), 12)
-                   .arg(pair(cc, ccm, 0), 22)
-                   .arg(pair(cw, cwm, 0), 12)
-                   .arg(pair(cc / bc, ccm / bcm, 2), 22)
-                   .arg(pair(cw / bw, cwm / bwm, 2), 12)
-                   .arg(r.figuresDiffer ? QStringLiteral("DIFFER") : QStringLiteral("same"), 10)
-                   .arg(met ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+            const Side& click = afterChange ? r.changedSide : r.clickSide;
+            const double bc = Side::Best(r.boundSide.cpu), bcm = Side::Median(r.boundSide.cpu);
+            const double bw = Side::Best(r.boundSide.wall), bwm = Side::Median(r.boundSide.wall);
+            const double cc = Side::Best(click.cpu), ccm = Side::Median(click.cpu);
+            const double cw = Side::Best(click.wall), cwm = Side::Median(click.wall);
+            const bool met = cc >= 0 && cc <= 1.3 * bc;
+            out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                       .arg(r.engine +
+                                (afterChange ? QStringLiteral(", after a change elsewhere") : QString()),
+                            -36)
+                       .arg(pair(bc, bcm, 0), 22)
+                       .arg(pair(bw, bwm, 0), 12)
+                       .arg(pair(cc, ccm, 0), 22)
+                       .arg(pair(cw, cwm, 0), 12)
+                       .arg(pair(cc / bc, ccm / bcm, 2), 22)
+                       .arg(pair(cw / bw, cwm / bwm, 2), 12)
+                       .arg(r.figuresDiffer ? QStringLiteral("DIFFER") : QStringLiteral("same"), 10)
+                       .arg(met ? QStringLiteral("met") : QStringLiteral("NOT MET"));
         }
     for (const Result& r : results) {
         out << "  " << r.engine << ": the bound: " << r.bound << "\n";
-        out << "    window figures " << r.clickFigures << ", the statement's " << r.boundFigures << "\n";
-        out << "    " << r.figuresText.left(400) << "\n";
+        out << "    the window shows:      " << r.figuresText.left(300) << "\n";
+        out << "    the statement gives:   " << r.boundText.left(300) << "\n";
     }
 }
 
@@ -618,16 +664,19 @@ int main(int argc, char* argv[]) {
     for (const bool onServer : {false, true}) {
         if (onServer && server.isEmpty())
             continue;
+
         const QString engine = onServer ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
         out << "\n" << engine << ", the bound:\n";
         const std::vector<Candidate> candidates = Candidates(BenchMonthly::WorkingDate, onServer);
-        const Found found = onServer ? ServerAtItsBest(server, candidates) : SqliteAtItsBest(path, candidates);
+        const Found found =
+            onServer ? ServerAtItsBest(server, candidates) : SqliteAtItsBest(path, candidates);
         if (found.sql.isEmpty()) {
             out << "  no bound found\n";
             continue;
         }
-        out << "  the bound: " << found.what << " (" << found.settings.join(QStringLiteral("; ")) << "):\n    "
-            << (onServer ? found.sql : ToEngineSql(found.sql)) << "\n  " << ShowTiming(found.time) << "\n";
+        out << "  the bound: " << found.what << " (" << found.settings.join(QStringLiteral("; "))
+            << "):\n    " << (onServer ? found.sql : ToEngineSql(found.sql)) << "\n  "
+            << ShowTiming(found.time) << "\n";
         out << "\nthe program on " << engine << ", alternating the bound and the click:\n";
         out.flush();
         QTemporaryDir folder;

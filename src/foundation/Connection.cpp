@@ -10,8 +10,8 @@
 
 #include <QAtomicInt>
 #include <QCollator>
-#include <QLocale>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -215,7 +215,9 @@ std::vector<int> DbConnection::TextRanks(const QStringList& texts) const {
         keys.reserve(order.size());
         for (const QString& text : texts)
             keys.push_back(collator.sortKey(text));
-        rank([&](int a, int b) { return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0; });
+        rank([&](int a, int b) {
+            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+        });
         return ranks;
     }
     // SQLite's NOCASE: the UTF-8 bytes with the ASCII capitals taken as small letters.

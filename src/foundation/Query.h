@@ -89,7 +89,9 @@ public:
     // is null, and the bytes of a text (valid until the result changes; false when it holds none).
     double NumberAt(int row, int column) const { return result.Number(row, column); }
     bool IsNullAt(int row, int column) const { return result.IsNull(row, column); }
-    bool TextBytesAt(int row, int column, QByteArrayView* bytes) const { return result.TextBytes(row, column, bytes); }
+    bool TextBytesAt(int row, int column, QByteArrayView* bytes) const {
+        return result.TextBytes(row, column, bytes);
+    }
     // The sum of a column over every row of the open result, read as numbers (0 when closed).
     double ColumnSum(int column) const;
 

@@ -161,13 +161,13 @@ public:
     bool NewAccount();                        // 新增帐户
     bool OpenAccountWindow(int accountIndex); // account card clicked
     // -- Result grid pages (MainFormReports.cpp) --
+    // Whether the document result holds what the stored document query with the current role's
+    // clause gives now: nothing was stored in the books since it was read.
+    bool BillResultCurrent() const;
     QString BillReportSql;          // base text of the last document query ("" until the first)
     QString MoneyReportSql;         // base text of the last voucher query
     Query BReportADOQuery;          // the document result, shown by DBGridEh2
     Query MReportADOQuery;          // the voucher result, shown by DBGridEh1
-    // Whether the document result holds what the stored document query with the current role's
-    // clause gives now: nothing was stored in the books since it was read.
-    bool BillResultCurrent() const;
     DataGrid* DBGridEh2 = nullptr;  // page 2 业务报表
     DataGrid* DBGridEh1 = nullptr;  // page 5 财务报表
     QComboBox* ComboBox2 = nullptr; // page 2 排序方式

@@ -328,7 +328,8 @@ void TFormMain::FillBillReport(const QString& sql) {
 }
 
 bool TFormMain::BillResultCurrent() const {
-    return BReportADOQuery.Active() && !billResultMark.isEmpty() && billResultSource == BillReportSql + BillFilter &&
+    return BReportADOQuery.Active() && !billResultMark.isEmpty() &&
+           billResultSource == BillReportSql + BillFilter &&
            ShareDataModule->ADOConnection1.ChangeMark() == billResultMark;
 }
 

@@ -294,7 +294,7 @@ AnalysisRows AnalysisOrder(const Query& result, const TextSortOrder& names) {
     for (int row = 0; row < all.Count(); ++row) {
         Sort& s = sort[static_cast<size_t>(row)];
         s.Rank = result.IsNullAt(row, user) ? nullRank
-                     : ranks[static_cast<size_t>(users->Of[static_cast<size_t>(row)])];
+                                            : ranks[static_cast<size_t>(users->Of[static_cast<size_t>(row)])];
         s.NullDate = !result.TextBytesAt(row, date, &s.Date);
         s.Key = static_cast<qint64>(result.NumberAt(row, key));
     }
@@ -440,8 +440,9 @@ void GroupByPeriod(const AnalysisRows& rows, Measure& measure, const std::vector
 
 } // namespace
 
-std::vector<ChartPoint> ChartSlots(const AnalysisRows& rows, const QString& measureName, const QString& grouping,
-                                   const QDate& from, const QDate& to, bool sortByValue) {
+std::vector<ChartPoint> ChartSlots(const AnalysisRows& rows, const QString& measureName,
+                                   const QString& grouping, const QDate& from, const QDate& to,
+                                   bool sortByValue) {
     if (rows.Source() == nullptr)
         return {};
     const bool byPeriod = IsPeriodGrouping(grouping);

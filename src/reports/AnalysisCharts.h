@@ -29,8 +29,8 @@ public:
     // A text column: per record the number of its label ("" is 0: an empty text and no value);
     // null when the query has no such column.
     struct Labels {
-        std::vector<int> Of;  // per record
-        QStringList Texts;    // per number
+        std::vector<int> Of; // per record
+        QStringList Texts;   // per number
     };
     const Labels* TextColumn(const QString& name) const;
     // A number column: per record the value as read; null when the query has no such column.

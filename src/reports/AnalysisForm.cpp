@@ -394,8 +394,8 @@ void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const A
     const int n = view == Chart1 ? 0 : view == Chart2 ? 1 : view == Chart3 ? 2 : 3;
     std::vector<ChartPoint>& shown = points[static_cast<size_t>(n)];
     shown = Held(records) ? ChartPoints(records, measure, grouping, DateTimePicker1->date(),
-                                         DateTimePicker2->date(), view != Chart4)
-                           : std::vector<ChartPoint>();
+                                        DateTimePicker2->date(), view != Chart4)
+                          : std::vector<ChartPoint>();
     std::vector<qint64> values;
     for (const ChartPoint& point : shown)
         values.push_back(point.Value);

@@ -62,11 +62,11 @@ void TestAnalysisCharts::cleanup() {
 void TestAnalysisCharts::Store(const QList<Doc>& docs) {
     int serial = 1;
     for (const Doc& d : docs) {
-        program->Exec(QStringLiteral("Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillUser, BillSum, "
-                                     "BillMan, BillReason, BillState) Values (%1, %2, %3, %4, %5, %6, %7, %8)")
-                          .arg(SqlText(d.Kind), SqlText(QStringLiteral("D%1").arg(serial++)), SqlText(d.Date),
-                               SqlText(d.User), SqlNumber(d.Sum), SqlText(d.Man), SqlText(d.Reason),
-                               SqlText(d.State)));
+        program->Exec(
+            QStringLiteral("Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillUser, BillSum, "
+                           "BillMan, BillReason, BillState) Values (%1, %2, %3, %4, %5, %6, %7, %8)")
+                .arg(SqlText(d.Kind), SqlText(QStringLiteral("D%1").arg(serial++)), SqlText(d.Date),
+                     SqlText(d.User), SqlNumber(d.Sum), SqlText(d.Man), SqlText(d.Reason), SqlText(d.State)));
     }
 }
 
@@ -320,17 +320,21 @@ void TestAnalysisCharts::resultInAnalysisOrderGivesTheQueryFigures() {
     // customers' names are ones the engines sort with care: letter case (held equal), accents,
     // full-width letters, digits, punctuation, Chinese, and no name.
     QFETCH(int, sortItem);
-    const QStringList names = {"abc", "ABC", "Abd", "ábc", "a-b", "a b", "ab", "Ａbc", "客户1", "客户10",
-                               "客户2", "张三", "李四", "1x", "_x", "", "Zeta", "zeta", "ZETA"};
+    const QStringList names = {"abc",  "ABC",   "Abd",    "ábc",   "a-b",  "a b",  "ab",
+                               "Ａbc", "客户1", "客户10", "客户2", "张三", "李四", "1x",
+                               "_x",   "",      "Zeta",   "zeta",  "ZETA"};
     const QStringList states = {"已完成", "已发货", "未发货"};
     QList<Doc> docs;
     for (int i = 0; i < 120; ++i) {
         const bool purchase = i % 4 == 3;
         const QString day = QDate(2024, 1, 28).addDays((i * 7) % 11).toString(Qt::ISODate);
-        docs << Doc{purchase ? "采购开单" : "销售开单", i % 5 == 0 ? day + " 10:30:00" : day,
-                    names[i % names.size()], (purchase ? -1 : 1) * (10.25 + (i * 37) % 90 + (i % 2) * 0.5),
+        docs << Doc{purchase ? "采购开单" : "销售开单",
+                    i % 5 == 0 ? day + " 10:30:00" : day,
+                    names[i % names.size()],
+                    (purchase ? -1 : 1) * (10.25 + (i * 37) % 90 + (i % 2) * 0.5),
                     i % 9 == 0 ? QString() : QStringLiteral("员工%1").arg(i % 4),
-                    i % 3 ? QStringLiteral("商品销售") : QStringLiteral("其他"), states[i % 3]};
+                    i % 3 ? QStringLiteral("商品销售") : QStringLiteral("其他"),
+                    states[i % 3]};
     }
     Store(docs);
     // Documents without a customer or without a date (as older books may hold): the engines put an
@@ -348,8 +352,9 @@ void TestAnalysisCharts::resultInAnalysisOrderGivesTheQueryFigures() {
     Query result(&ShareDataModule->ADOConnection1);
     QVERIFY(OpenSql(result, BillReportRunText(base, QString(), sortItem), QStringLiteral("数据库打开失败")));
     const DbConnection& connection = ShareDataModule->ADOConnection1;
-    const AnalysisRows rows = AnalysisOrder(
-        result, {[&](const QStringList& texts) { return connection.TextRanks(texts); }, connection.NullsSortFirst()});
+    const AnalysisRows rows =
+        AnalysisOrder(result, {[&](const QStringList& texts) { return connection.TextRanks(texts); },
+                               connection.NullsSortFirst()});
 
     QList<qint64> inQuery, inResult;
     const int queryKey = query.FieldIndex(QStringLiteral("BillIndex"));
@@ -364,9 +369,9 @@ void TestAnalysisCharts::resultInAnalysisOrderGivesTheQueryFigures() {
     const QDate from(2024, 1, 25), to(2024, 2, 10);
     for (const QString& item : MeasureItems) {
         const QString measure = MeasureName(item);
-        for (const QString& grouping : {QStringLiteral("BillMan"), QStringLiteral("BillReason"),
-                                        QStringLiteral("BillState"), QStringLiteral("BillUser"), DayPeriod,
-                                        MonthPeriod, YearPeriod}) {
+        for (const QString& grouping :
+             {QStringLiteral("BillMan"), QStringLiteral("BillReason"), QStringLiteral("BillState"),
+              QStringLiteral("BillUser"), DayPeriod, MonthPeriod, YearPeriod}) {
             const bool byValue = !IsPeriodGrouping(grouping);
             QCOMPARE(ChartSlots(rows, measure, grouping, from, to, byValue),
                      ChartSlots(query, measure, grouping, from, to, byValue));

@@ -366,18 +366,17 @@ void TestAnalysisForm::controlsAreReachableByTheirLabels() {
     });
 }
 
-
 void TestAnalysisForm::readsTheResultAgainOnlyAfterAChange_data() {
     QTest::addColumn<QString>("meanwhile");
-    QTest::addColumn<bool>("fromResult");       // the window works on the document result's rows
-    QTest::addColumn<QStringList>("figures");   // 应收款, 应付款
+    QTest::addColumn<bool>("fromResult");     // the window works on the document result's rows
+    QTest::addColumn<QStringList>("figures"); // 应收款, 应付款
     const QString sale = QStringLiteral(
         "Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillUser, BillSum, BillMan) Values "
         "('销售开单', 'XS100009', '2024-02-16', '东方商贸', 500, '张三')");
     QTest::newRow("nothing stored") << QString() << true << QStringList{"1000", "1100"};
     QTest::newRow("a sale stored here") << "here:" + sale << false << QStringList{"1500", "1100"};
-    QTest::newRow("a sale stored by another workstation") << "other:" + sale << false
-                                                          << QStringList{"1500", "1100"};
+    QTest::newRow("a sale stored by another workstation")
+        << "other:" + sale << false << QStringList{"1500", "1100"};
     QTest::newRow("a voucher deleted by another workstation")
         << "other:Delete From MoneyTable Where MoneyIndex = 2" << false << QStringList{"1000", "1100"};
     QTest::newRow("signed in with a salesman's clause") << "clause" << false << QStringList{"1000", "800"};
@@ -412,13 +411,13 @@ void TestAnalysisForm::readsTheResultAgainOnlyAfterAChange() {
             shown << form->Label(11 + i)->text();
         QCOMPARE(shown, expected);
         for (int n = 0; n < 4; ++n)
-            QCOMPARE(form->Points(n), ChartPoints(fresh, MeasureName(MeasureItems[0]),
-                                                  n == 0   ? QStringLiteral("BillMan")
-                                                  : n == 1 ? QStringLiteral("BillReason")
-                                                  : n == 2 ? QStringLiteral("BillUser")
-                                                           : MonthPeriod,
-                                                  form->DateTimePicker1->date(), form->DateTimePicker2->date(),
-                                                  n != 3));
+            QCOMPARE(form->Points(n),
+                     ChartPoints(fresh, MeasureName(MeasureItems[0]),
+                                 n == 0   ? QStringLiteral("BillMan")
+                                 : n == 1 ? QStringLiteral("BillReason")
+                                 : n == 2 ? QStringLiteral("BillUser")
+                                          : MonthPeriod,
+                                 form->DateTimePicker1->date(), form->DateTimePicker2->date(), n != 3));
     });
     BillFilter.clear();
 }
