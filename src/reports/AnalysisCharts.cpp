@@ -18,6 +18,10 @@ QString AnalysisQueryText(const QString& billReportSql, const QString& billFilte
     return billReportSql + billFilter + QStringLiteral(" Order By BillUser,BillCreateTime,BillIndex");
 }
 
+QString AnalysisRecordsText(const QString& billReportSql, const QString& billFilter) {
+    return billReportSql + billFilter;
+}
+
 AnalysisFigures SumFigures(const AnalysisRows& rows) {
     AnalysisFigures f;
     if (rows.Source() == nullptr)

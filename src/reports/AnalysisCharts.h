@@ -61,6 +61,8 @@ AnalysisRows AnalysisOrder(const Query& result, const TextSortOrder& names);
 // The text the analysis window runs: the stored document query, the role clause, the grouping of
 // the result grid, and a fixed order by customer, date and key.
 QString AnalysisQueryText(const QString& billReportSql, const QString& billFilter);
+// The same documents without an order, to be put in that order by AnalysisOrder.
+QString AnalysisRecordsText(const QString& billReportSql, const QString& billFilter);
 
 // The nine figures: sums of BillSum, BillGet and BillOwe over the sales ("销售开单") and over all
 // other documents (purchases, stored negative).

@@ -288,19 +288,21 @@ void TFormAnalysis::FormShow() {
 bool TFormAnalysis::LoadRows() {
     rows = AnalysisRows();
     ADOQueryReport.Close();
+    const DbConnection& connection = ShareDataModule->ADOConnection1;
+    const TextSortOrder names{[&connection](const QStringList& texts) { return connection.TextRanks(texts); },
+                              connection.NullsSortFirst()};
     if (FormMain->BillResultCurrent()) {
-        const DbConnection& connection = ShareDataModule->ADOConnection1;
-        rows = AnalysisOrder(FormMain->BReportADOQuery,
-                             {[&connection](const QStringList& names) { return connection.TextRanks(names); },
-                              connection.NullsSortFirst()});
+        rows = AnalysisOrder(FormMain->BReportADOQuery, names);
         return true;
     }
+    // The documents are read without an order and put in the analysis's order here: sorting them by
+    // customer name costs the engine more than it costs the program.
     ADOQueryReport.SetConnection(&ShareDataModule->ADOConnection1);
-    const QString sql = AnalysisQueryText(FormMain->BillReportSql, BillFilter);
+    const QString sql = AnalysisRecordsText(FormMain->BillReportSql, BillFilter);
     if (FormMain->BReportADOQuery.RecordCount() < AnalysisProgressRows || FormProgress == nullptr) {
         OpenSql(ADOQueryReport, sql, QStringLiteral("数据库打开失败"));
         if (ADOQueryReport.Active())
-            rows = AnalysisRows(ADOQueryReport);
+            rows = AnalysisOrder(ADOQueryReport, names);
         return true;
     }
     // A long result is analysed under the progress window; 取消 closes the analysis.
@@ -325,7 +327,7 @@ bool TFormAnalysis::LoadRows() {
     }
     run.Step(95);
     if (ADOQueryReport.Active())
-        rows = AnalysisRows(ADOQueryReport);
+        rows = AnalysisOrder(ADOQueryReport, names);
     return true;
 }
 

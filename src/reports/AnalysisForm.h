@@ -54,9 +54,9 @@ public:
     QAction* ActionCancel;
     QToolButton* SpeedButton1; // 退出
 
-    // The analysis records: a fresh run of the stored document query at each showing, unless the
-    // document result still holds what that run would give (nothing stored in the books since it
-    // was read); then the result's own rows, in the order the run would give them.
+    // The analysis records: at each showing the rows of the document result while it still holds
+    // what the stored document query gives (nothing stored in the books since it was read), else
+    // those of a fresh run of that query; either put in the analysis's order (AnalysisOrder).
     Query ADOQueryReport;
     const AnalysisRows& Rows() const { return rows; }
 
