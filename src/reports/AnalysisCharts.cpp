@@ -276,6 +276,14 @@ const std::vector<QDate>* AnalysisRows::DayColumn(const QString& name) const {
     return &found->second;
 }
 
+void ReadAnalysisColumns(const AnalysisRows& rows) {
+    for (const char* text : {"BillKind", "BillUser", "BillMan", "BillReason", "BillState"})
+        rows.TextColumn(QLatin1String(text));
+    for (const char* number : {"BillSum", "BillGet", "BillOwe"})
+        rows.NumberColumn(QLatin1String(number));
+    rows.DayColumn(QStringLiteral("BillCreateTime"));
+}
+
 AnalysisRows AnalysisOrder(const Query& result, const TextSortOrder& names) {
     AnalysisRows all(result);
     const AnalysisRows::Labels* users = all.TextColumn(QStringLiteral("BillUser"));

@@ -15,7 +15,8 @@ class Query;
 
 // The records an analysis works on: the rows of a query in an order of their own. A column is read
 // once, at its first use, into numbers or into labels numbered in order of appearance, so that every
-// chart drawn afterwards walks plain arrays. The query must keep its rows while this is used.
+// chart drawn afterwards walks plain arrays. The query must keep its rows until the columns used
+// have been read.
 class AnalysisRows {
 public:
     AnalysisRows() = default;
@@ -46,6 +47,10 @@ private:
     struct Cache;
     std::shared_ptr<Cache> cache; // the columns read so far
 };
+
+// Reads every column the analysis window uses, so that the records no longer need the rows they
+// came from (the document result may be read again while the window is open).
+void ReadAnalysisColumns(const AnalysisRows& rows);
 
 // How the engine sorts a text column that ignores letter case: the ranks of distinct texts
 // (DbConnection::TextRanks), and whether an empty value (null) comes before every text or after.

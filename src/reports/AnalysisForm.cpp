@@ -293,6 +293,7 @@ bool TFormAnalysis::LoadRows() {
                               connection.NullsSortFirst()};
     if (FormMain->BillResultCurrent()) {
         rows = AnalysisOrder(FormMain->BReportADOQuery, names);
+        ReadAnalysisColumns(rows);
         return true;
     }
     // The documents are read without an order and put in the analysis's order here: sorting them by
@@ -303,6 +304,7 @@ bool TFormAnalysis::LoadRows() {
         OpenSql(ADOQueryReport, sql, QStringLiteral("数据库打开失败"));
         if (ADOQueryReport.Active())
             rows = AnalysisOrder(ADOQueryReport, names);
+        ReadAnalysisColumns(rows);
         return true;
     }
     // A long result is analysed under the progress window; 取消 closes the analysis.
@@ -328,25 +330,13 @@ bool TFormAnalysis::LoadRows() {
     run.Step(95);
     if (ADOQueryReport.Active())
         rows = AnalysisOrder(ADOQueryReport, names);
+    ReadAnalysisColumns(rows);
     return true;
-}
-
-namespace {
-
-bool Held(const AnalysisRows& records) {
-    return records.Source() != nullptr && records.Source()->Active() &&
-           records.Source()->RecordCount() == records.Count();
-}
-
-} // namespace
-
-bool TFormAnalysis::RowsHeld() const {
-    return Held(rows);
 }
 
 void TFormAnalysis::ComputeSummary() {
     // A result without rows shows zeros rather than the figures of an earlier result.
-    const QStringList texts = FigureTexts(RowsHeld() ? SumFigures(rows) : AnalysisFigures());
+    const QStringList texts = FigureTexts(rows.Source() ? SumFigures(rows) : AnalysisFigures());
     for (int i = 0; i < AnalysisDiagram::Figures; ++i)
         FigureLabels[static_cast<size_t>(i)]->setText(texts[i]);
     for (int n = 0; n < 4; ++n)
@@ -356,13 +346,6 @@ void TFormAnalysis::ComputeSummary() {
 void TFormAnalysis::RefreshChart(int n) {
     if (!FormMain->BReportADOQuery.Active())
         return;
-    if (rows.Source() == &FormMain->BReportADOQuery && !RowsHeld()) {
-        // The document result was read again meanwhile and the rows taken from it may be gone:
-        // the records are read anew, and every figure and chart made from them.
-        if (LoadRows())
-            ComputeSummary();
-        return;
-    }
     const SeriesKind kind = ComboBox1->currentIndex() == 1 ? SeriesKind::Pie : SeriesKind::Bars;
     const std::array<QComboBox*, 4> measures = {ComboBox2, ComboBox3, ComboBox5, ComboBox6};
     const QString measure = MeasureName(measures[static_cast<size_t>(n)]->currentText());
@@ -395,9 +378,9 @@ void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const A
     }
     const int n = view == Chart1 ? 0 : view == Chart2 ? 1 : view == Chart3 ? 2 : 3;
     std::vector<ChartPoint>& shown = points[static_cast<size_t>(n)];
-    shown = Held(records) ? ChartPoints(records, measure, grouping, DateTimePicker1->date(),
-                                        DateTimePicker2->date(), view != Chart4)
-                          : std::vector<ChartPoint>();
+    shown = records.Source() ? ChartPoints(records, measure, grouping, DateTimePicker1->date(),
+                                           DateTimePicker2->date(), view != Chart4)
+                             : std::vector<ChartPoint>();
     std::vector<qint64> values;
     for (const ChartPoint& point : shown)
         values.push_back(point.Value);

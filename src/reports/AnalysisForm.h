@@ -100,8 +100,6 @@ private:
     // The records from the document result when it is current, else from a fresh run of its query
     // (false when that run was cancelled).
     bool LoadRows();
-    // Whether the records' rows are still those they were taken from.
-    bool RowsHeld() const;
     QChartView* BuildChartPage(QWidget* page, const char* name, const QString& title,
                                const std::vector<std::pair<QString, QComboBox*>>& boxes);
     void UpdateValueLabels(int n);

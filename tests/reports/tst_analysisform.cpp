@@ -42,6 +42,7 @@ private slots:
     void valueLabelsNeverOverlap();
     void readsTheResultAgainOnlyAfterAChange_data();
     void readsTheResultAgainOnlyAfterAChange();
+    void keepsItsRecordsWhenTheResultIsReadAgain();
 
 private:
     std::unique_ptr<TestProgram> program;
@@ -420,6 +421,18 @@ void TestAnalysisForm::readsTheResultAgainOnlyAfterAChange() {
                                  form->DateTimePicker1->date(), form->DateTimePicker2->date(), n != 3));
     });
     BillFilter.clear();
+}
+
+void TestAnalysisForm::keepsItsRecordsWhenTheResultIsReadAgain() {
+    // The window works on the records it read at its showing, also when the document result is
+    // read again meanwhile (here with every document, more than the window's).
+    QueryWorkingMonth();
+    OpenAnalysis([](TFormAnalysis* form) {
+        FormMain->FillBillReport(BillReportSelect() + QStringLiteral("(BillIndex > 1)"));
+        QCOMPARE(FormMain->BReportADOQuery.RecordCount(), 4);
+        form->ComboBox2->setCurrentIndex(4); // 订单数目: February's documents by salesman
+        QCOMPARE(form->Points(0), (std::vector<ChartPoint>{{"张三", 2}, {"李四", 1}}));
+    });
 }
 
 QTEST_MAIN(TestAnalysisForm)
