@@ -233,7 +233,7 @@ void MeasureAnalysis(const QString& path) {
         FormAnalysis->hide();
     });
     // Of which: the figures and the four charts' points computed from the rows (default choices).
-    const Query& rows = FormAnalysis->ADOQueryReport;
+    const AnalysisRows& rows = FormAnalysis->Rows();
     const QDate from = FormAnalysis->DateTimePicker1->date(), to = FormAnalysis->DateTimePicker2->date();
     const Timing compute = Time([&] {
         SumFigures(rows);
@@ -249,7 +249,7 @@ void MeasureAnalysis(const QString& path) {
     out << "    of which the nine figures and the four charts' points: " << ShowTiming(compute) << "\n";
     out << "  ratio window / SQLite at its best: " << Ratio(window.Cpu, bound.stepRead.Cpu) << " cpu, "
         << Ratio(window.Wall, bound.stepRead.Wall) << " wall (at most 1.5)\n";
-    out << "  rows " << FormAnalysis->ADOQueryReport.RecordCount() << "; figures";
+    out << "  rows " << FormAnalysis->Rows().Count() << "; figures";
     for (int label = 11; label <= 19; ++label)
         out << " " << FormAnalysis->Label(label)->text();
     out << "\n";

@@ -10,12 +10,16 @@
 #include "Schema.h"
 
 #include <QAtomicInt>
+#include <QCollator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <libpq-fe.h>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -162,6 +166,68 @@ pg_conn* DbConnection::ServerHandle() const {
     if (engine != Engine::PostgreSql)
         throw KestrelError(QStringLiteral("数据库不在服务器上"));
     return *static_cast<pg_conn* const*>(db.driver()->handle().data());
+}
+
+QString DbConnection::ChangeMark() const {
+    if (!Connected())
+        return QString();
+    // On a server no cheap mark belongs to these books alone: the server's snapshot moves with a
+    // write to any of its databases, so that a result would seldom count as current (and a test's
+    // would depend on other tests' work). "" — the result is read again.
+    if (engine == Engine::PostgreSql)
+        return QString();
+    // Another connection's commit changes the file's data version; this connection's own changes
+    // are counted by the connection.
+    sqlite3* handle = Handle();
+    sqlite3_stmt* statement = nullptr;
+    QString mark;
+    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        mark = QString::number(sqlite3_column_int64(statement, 0)) + QLatin1Char(':') +
+               QString::number(sqlite3_total_changes64(handle));
+    sqlite3_finalize(statement);
+    return mark;
+}
+
+std::vector<int> DbConnection::TextRanks(const QStringList& texts) const {
+    std::vector<int> order(static_cast<size_t>(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> ranks(order.size());
+    auto rank = [&](auto less) {
+        std::sort(order.begin(), order.end(), less);
+        int r = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && less(order[i - 1], order[i]))
+                ++r;
+            ranks[static_cast<size_t>(order[i])] = r;
+        }
+    };
+    if (engine == Engine::PostgreSql) {
+        // The server's collation of these columns: ICU's root order at the second strength (letter
+        // case ignored), compared through sort keys made once per text.
+        QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(order.size());
+        for (const QString& text : texts)
+            keys.push_back(collator.sortKey(text));
+        rank([&](int a, int b) {
+            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+        });
+        return ranks;
+    }
+    // SQLite's NOCASE: the UTF-8 bytes with the ASCII capitals taken as small letters.
+    std::vector<QByteArray> keys;
+    keys.reserve(order.size());
+    for (const QString& text : texts) {
+        QByteArray key = text.toUtf8();
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        keys.push_back(std::move(key));
+    }
+    rank([&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+    return ranks;
 }
 
 void DbConnection::NoteFailure(int engineCode) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 struct sqlite3;
@@ -52,6 +53,16 @@ public:
     // Called now and then while the server runs a query of this connection (StatementHeartbeat);
     // empty when nobody waits for it.
     std::function<void()> ServerBeat;
+
+    // A mark of what the books hold: it differs from an earlier one whenever anything may have been
+    // stored since, by this connection or by any other ("" when the engine cannot tell, equal to
+    // no other mark). A result read after a mark was taken is current while the mark stays.
+    QString ChangeMark() const;
+    // The ranks of texts in the order the engine sorts the text columns that ignore letter case:
+    // the first text in that order gets 0, texts the engine holds equal get the same rank.
+    std::vector<int> TextRanks(const QStringList& texts) const;
+    // Whether the engine sorts an empty value (null) before every other, or after.
+    bool NullsSortFirst() const { return engine == Engine::SQLite; }
 
     // The change history's marks of the transaction under way: the action its history rows
     // belong to (one per transaction), and the history row an undo is reversing (0: none).

@@ -84,6 +84,14 @@ public:
     QVariant ValueAt(int row, int column) const;
     // Appends the text at a row and column to out and returns true; false when it holds no text.
     bool AppendTextAt(int row, int column, QString* out) const;
+    // A cell read without making a QVariant, for computations over every row of a large result
+    // (the row and column must exist): its number as ValueAt(...).toDouble() reads it, whether it
+    // is null, and the bytes of a text (valid until the result changes; false when it holds none).
+    double NumberAt(int row, int column) const { return result.Number(row, column); }
+    bool IsNullAt(int row, int column) const { return result.IsNull(row, column); }
+    bool TextBytesAt(int row, int column, QByteArrayView* bytes) const {
+        return result.TextBytes(row, column, bytes);
+    }
     // The sum of a column over every row of the open result, read as numbers (0 when closed).
     double ColumnSum(int column) const;
     // When the value at a row and column is an integer or a real: sets *number to it and returns

@@ -172,6 +172,32 @@ std::vector<QVariant> ResultRows::Row(int row) const {
     return values;
 }
 
+double ResultRows::Number(int row, int column) const {
+    const Cell& cell = At(row, column);
+    switch (cell.Type) {
+    case SQLITE_INTEGER:
+        return static_cast<double>(cell.Integer);
+    case SQLITE_FLOAT:
+        return cell.Real;
+    case SQLITE_NULL:
+        return 0;
+    default: // a text counts for the number it reads as
+        return Value(row, column).toDouble();
+    }
+}
+
+bool ResultRows::IsNull(int row, int column) const {
+    return At(row, column).Type == SQLITE_NULL;
+}
+
+bool ResultRows::TextBytes(int row, int column, QByteArrayView* out) const {
+    const Cell& cell = At(row, column);
+    if (cell.Type != SQLITE_TEXT)
+        return false;
+    *out = QByteArrayView(cell.Bytes, cell.Length);
+    return true;
+}
+
 double ResultRows::Sum(int column) const {
     double sum = 0;
     for (int row = 0; row < rows; ++row) {

@@ -39,6 +39,12 @@ public:
     // or a string of its own (a filter reads every text of a large result at once).
     bool AppendText(int row, int column, QString* out) const;
     std::vector<QVariant> Row(int row) const;
+    // A cell read without making a QVariant (an analysis reads every cell of a large result):
+    // its number as Value(...).toDouble() reads it, whether it is null, and the bytes of a text
+    // (kept until the next load; false when the cell holds no text).
+    double Number(int row, int column) const;
+    bool IsNull(int row, int column) const;
+    bool TextBytes(int row, int column, QByteArrayView* out) const;
     // The sum of a column's values as numbers, row after row; nulls count for nothing.
     double Sum(int column) const;
     // When the cell holds an integer or a real: sets *number to it and returns true, without

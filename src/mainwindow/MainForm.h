@@ -161,6 +161,9 @@ public:
     bool NewAccount();                        // 新增帐户
     bool OpenAccountWindow(int accountIndex); // account card clicked
     // -- Result grid pages (MainFormReports.cpp) --
+    // Whether the document result holds what the stored document query with the current role's
+    // clause gives now: nothing was stored in the books since it was read.
+    bool BillResultCurrent() const;
     QString BillReportSql;          // base text of the last document query ("" until the first)
     QString MoneyReportSql;         // base text of the last voucher query
     Query BReportADOQuery;          // the document result, shown by DBGridEh2
@@ -320,6 +323,10 @@ private:
     void SetStripPicture(const QString& relativePath); // Image7 and the strip below it
     bool shownOnce = false;
     QSet<CardPage*> pendingResizeRefresh;
+    // What the document result was read from: the base text with the role clause, and the books'
+    // change mark taken before it was read.
+    QString billResultSource;
+    QString billResultMark;
 };
 
 extern TFormMain* FormMain;

@@ -321,8 +321,16 @@ void TFormMain::FillBillReport(const QString& sql) {
         BillReportSql = sql;
     if (BillReportSql.isEmpty())
         return;
+    billResultSource = BillReportSql + BillFilter;
+    billResultMark = ShareDataModule->ADOConnection1.ChangeMark();
     RunIntoGrid(DBGridEh2, BReportADOQuery,
                 BillReportRunText(BillReportSql, BillFilter, ComboBox2->currentIndex()));
+}
+
+bool TFormMain::BillResultCurrent() const {
+    return BReportADOQuery.Active() && !billResultMark.isEmpty() &&
+           billResultSource == BillReportSql + BillFilter &&
+           ShareDataModule->ADOConnection1.ChangeMark() == billResultMark;
 }
 
 void TFormMain::FillMoneyReport(const QString& sql) {

@@ -3,16 +3,71 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class Query;
 
 // The computation behind the business analysis window: the nine sales and purchase figures and the
-// points of its four charts, from the rows of the analysis query. No drawing here.
+// points of its four charts, from the rows of the analysis query (or of the document result put in
+// the same order). No drawing here.
+
+// The records an analysis works on: the rows of a query in an order of their own. A column is read
+// once, at its first use, into numbers or into labels numbered in order of appearance, so that every
+// chart drawn afterwards walks plain arrays. The query must keep its rows until the columns used
+// have been read.
+class AnalysisRows {
+public:
+    AnalysisRows() = default;
+    AnalysisRows(const Query& query); // every row, in the query's order (none when it is closed)
+    AnalysisRows(const Query& query, std::vector<int> order);
+
+    const Query* Source() const { return source; }
+    int Count() const { return static_cast<int>(order.size()); }
+    int Row(int i) const { return order[static_cast<size_t>(i)]; }
+
+    // A text column: per record the number of its label ("" is 0: an empty text and no value);
+    // null when the query has no such column.
+    struct Labels {
+        std::vector<int> Of; // per record
+        QStringList Texts;   // per number
+    };
+    const Labels* TextColumn(const QString& name) const;
+    // A number column: per record the value as read; null when the query has no such column.
+    const std::vector<double>* NumberColumn(const QString& name) const;
+    // Per record the value rounded to a whole number (halves to even).
+    const std::vector<qint64>* WholeColumn(const QString& name) const;
+    // Per record the day of a date column (invalid when it holds no date).
+    const std::vector<QDate>* DayColumn(const QString& name) const;
+
+private:
+    const Query* source = nullptr;
+    std::vector<int> order;
+    struct Cache;
+    std::shared_ptr<Cache> cache; // the columns read so far
+};
+
+// Reads every column the analysis window uses, so that the records no longer need the rows they
+// came from (the document result may be read again while the window is open).
+void ReadAnalysisColumns(const AnalysisRows& rows);
+
+// How the engine sorts a text column that ignores letter case: the ranks of distinct texts
+// (DbConnection::TextRanks), and whether an empty value (null) comes before every text or after.
+struct TextSortOrder {
+    std::function<std::vector<int>(const QStringList&)> Ranks;
+    bool NullsFirst = true;
+};
+
+// The rows of a document result in the order of the analysis query: by customer as the engine
+// sorts names, then by date and key.
+AnalysisRows AnalysisOrder(const Query& result, const TextSortOrder& names);
 
 // The text the analysis window runs: the stored document query, the role clause, the grouping of
 // the result grid, and a fixed order by customer, date and key.
 QString AnalysisQueryText(const QString& billReportSql, const QString& billFilter);
+// The same documents without an order, to be put in that order by AnalysisOrder.
+QString AnalysisRecordsText(const QString& billReportSql, const QString& billFilter);
 
 // The nine figures: sums of BillSum, BillGet and BillOwe over the sales ("销售开单") and over all
 // other documents (purchases, stored negative).
@@ -24,7 +79,7 @@ struct AnalysisFigures {
     double PurchaseGet = 0;
     double PurchaseOwe = 0;
 };
-AnalysisFigures SumFigures(const Query& query);
+AnalysisFigures SumFigures(const AnalysisRows& rows);
 // The texts of Label11 to Label19, in that order.
 QStringList FigureTexts(const AnalysisFigures& figures);
 
@@ -63,8 +118,8 @@ constexpr int MaxChartPoints = 20;
 //            theirs.
 //   sortByValue: groups largest first (equal values keep their order); periods stay in date order.
 // A grouping or measure column missing from the query gives no points (a measure gives 0).
-std::vector<ChartPoint> ChartPoints(const Query& query, const QString& measure, const QString& grouping,
+std::vector<ChartPoint> ChartPoints(const AnalysisRows& rows, const QString& measure, const QString& grouping,
                                     const QDate& from, const QDate& to, bool sortByValue);
 // Every labelled slot of a grouping, in the order ChartPoints draws them (not cut at 20).
-std::vector<ChartPoint> ChartSlots(const Query& query, const QString& measure, const QString& grouping,
+std::vector<ChartPoint> ChartSlots(const AnalysisRows& rows, const QString& measure, const QString& grouping,
                                    const QDate& from, const QDate& to, bool sortByValue);

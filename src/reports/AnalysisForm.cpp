@@ -281,43 +281,62 @@ void TFormAnalysis::FormShow() {
         reject();
         return;
     }
+    if (LoadRows())
+        ComputeSummary();
+}
+
+bool TFormAnalysis::LoadRows() {
+    rows = AnalysisRows();
+    ADOQueryReport.Close();
+    const DbConnection& connection = ShareDataModule->ADOConnection1;
+    const TextSortOrder names{[&connection](const QStringList& texts) { return connection.TextRanks(texts); },
+                              connection.NullsSortFirst()};
+    if (FormMain->BillResultCurrent()) {
+        rows = AnalysisOrder(FormMain->BReportADOQuery, names);
+        ReadAnalysisColumns(rows);
+        return true;
+    }
+    // The documents are read without an order and put in the analysis's order here: sorting them by
+    // customer name costs the engine more than it costs the program.
     ADOQueryReport.SetConnection(&ShareDataModule->ADOConnection1);
-    const QString sql = AnalysisQueryText(FormMain->BillReportSql, BillFilter);
+    const QString sql = AnalysisRecordsText(FormMain->BillReportSql, BillFilter);
     if (FormMain->BReportADOQuery.RecordCount() < AnalysisProgressRows || FormProgress == nullptr) {
         OpenSql(ADOQueryReport, sql, QStringLiteral("数据库打开失败"));
-        ComputeSummary();
-        return;
+        if (ADOQueryReport.Active())
+            rows = AnalysisOrder(ADOQueryReport, names);
+        ReadAnalysisColumns(rows);
+        return true;
     }
     // A long result is analysed under the progress window; 取消 closes the analysis.
-    {
-        ProgressRun run(FormProgress, parentWidget());
-        FormProgress->SetText(
-            QStringLiteral("正在分析 %1 张单据，请稍候……").arg(FormMain->BReportADOQuery.RecordCount()));
-        try {
-            StatementHeartbeat heartbeat(
-                ShareDataModule->ADOConnection1, [] { FormProgress->Creep(90); }, 250,
-                [] { return FormProgress->Cancelled(); });
-            ADOQueryReport.Open(sql);
-        } catch (const KestrelError&) {
-            ADOQueryReport.Close();
-            run.Hide();
-            if (!run.Cancelled())
-                Prompts::Get().Information(QStringLiteral("数据库打开失败"));
-        }
-        if (run.Cancelled()) {
-            ADOQueryReport.Close();
-            reject();
-            return;
-        }
-        run.Step(95);
-        ComputeSummary();
+    ProgressRun run(FormProgress, parentWidget());
+    FormProgress->SetText(
+        QStringLiteral("正在分析 %1 张单据，请稍候……").arg(FormMain->BReportADOQuery.RecordCount()));
+    try {
+        StatementHeartbeat heartbeat(
+            ShareDataModule->ADOConnection1, [] { FormProgress->Creep(90); }, 250,
+            [] { return FormProgress->Cancelled(); });
+        ADOQueryReport.Open(sql);
+    } catch (const KestrelError&) {
+        ADOQueryReport.Close();
+        run.Hide();
+        if (!run.Cancelled())
+            Prompts::Get().Information(QStringLiteral("数据库打开失败"));
     }
+    if (run.Cancelled()) {
+        ADOQueryReport.Close();
+        reject();
+        return false;
+    }
+    run.Step(95);
+    if (ADOQueryReport.Active())
+        rows = AnalysisOrder(ADOQueryReport, names);
+    ReadAnalysisColumns(rows);
+    return true;
 }
 
 void TFormAnalysis::ComputeSummary() {
     // A result without rows shows zeros rather than the figures of an earlier result.
-    const QStringList texts =
-        FigureTexts(ADOQueryReport.Active() ? SumFigures(ADOQueryReport) : AnalysisFigures());
+    const QStringList texts = FigureTexts(rows.Source() ? SumFigures(rows) : AnalysisFigures());
     for (int i = 0; i < AnalysisDiagram::Figures; ++i)
         FigureLabels[static_cast<size_t>(i)]->setText(texts[i]);
     for (int n = 0; n < 4; ++n)
@@ -346,11 +365,11 @@ void TFormAnalysis::RefreshChart(int n) {
         grouping = ComboBox7->currentText();
         break;
     }
-    BuildChart(ChartView(n), measure, ADOQueryReport, kind, grouping);
+    BuildChart(ChartView(n), measure, rows, kind, grouping);
 }
 
-void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const Query& query, SeriesKind kind,
-                               const QString& grouping) {
+void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const AnalysisRows& records,
+                               SeriesKind kind, const QString& grouping) {
     QChart* chart = view->chart();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
@@ -359,9 +378,9 @@ void TFormAnalysis::BuildChart(QChartView* view, const QString& measure, const Q
     }
     const int n = view == Chart1 ? 0 : view == Chart2 ? 1 : view == Chart3 ? 2 : 3;
     std::vector<ChartPoint>& shown = points[static_cast<size_t>(n)];
-    shown = query.Active() ? ChartPoints(query, measure, grouping, DateTimePicker1->date(),
-                                         DateTimePicker2->date(), view != Chart4)
-                           : std::vector<ChartPoint>();
+    shown = records.Source() ? ChartPoints(records, measure, grouping, DateTimePicker1->date(),
+                                           DateTimePicker2->date(), view != Chart4)
+                             : std::vector<ChartPoint>();
     std::vector<qint64> values;
     for (const ChartPoint& point : shown)
         values.push_back(point.Value);

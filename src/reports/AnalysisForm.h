@@ -54,8 +54,11 @@ public:
     QAction* ActionCancel;
     QToolButton* SpeedButton1; // 退出
 
-    // The analysis records: a fresh run of the stored document query at each showing.
+    // The analysis records: at each showing the rows of the document result while it still holds
+    // what the stored document query gives (nothing stored in the books since it was read), else
+    // those of a fresh run of that query; either put in the analysis's order (AnalysisOrder).
     Query ADOQueryReport;
+    const AnalysisRows& Rows() const { return rows; }
 
     // The points each chart shows now (Chart1..Chart4 as 0..3).
     const std::vector<ChartPoint>& Points(int chart) const { return points[static_cast<size_t>(chart)]; }
@@ -73,7 +76,7 @@ public:
     void ComputeSummary();
     // Redraws chart n (0..3) from the boxes' choices.
     void RefreshChart(int n);
-    void BuildChart(QChartView* chart, const QString& measure, const Query& query, SeriesKind kind,
+    void BuildChart(QChartView* chart, const QString& measure, const AnalysisRows& records, SeriesKind kind,
                     const QString& grouping);
 
 public slots:
@@ -94,10 +97,14 @@ protected:
 
 private:
     void BuildDiagramPage();
+    // The records from the document result when it is current, else from a fresh run of its query
+    // (false when that run was cancelled).
+    bool LoadRows();
     QChartView* BuildChartPage(QWidget* page, const char* name, const QString& title,
                                const std::vector<std::pair<QString, QComboBox*>>& boxes);
     void UpdateValueLabels(int n);
     void ShowPointTip(int n, bool status, int point);
+    AnalysisRows rows;
     std::array<std::vector<ChartPoint>, 4> points;
     std::array<QStringList, 4> tips;
     std::array<std::vector<bool>, 4> labelShown;

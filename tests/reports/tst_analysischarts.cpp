@@ -1,3 +1,4 @@
+#include "foundation/JetSql.h"
 #include "foundation/Query.h"
 #include "foundation/ShareDM.h"
 #include "reports/AnalysisCharts.h"
@@ -28,6 +29,8 @@ private slots:
     void missingColumnsGiveEmptyCharts();
     void moreThan65535RecordsAllCount();
     void figures();
+    void resultInAnalysisOrderGivesTheQueryFigures_data();
+    void resultInAnalysisOrderGivesTheQueryFigures();
 
 private:
     std::unique_ptr<TestProgram> program;
@@ -40,6 +43,7 @@ private:
         double Sum;
         QString Man;
         QString Reason = QStringLiteral("商品销售");
+        QString State = QStringLiteral("已完成");
     };
     void Store(const QList<Doc>& docs);
     void RunAnalysis();
@@ -60,13 +64,9 @@ void TestAnalysisCharts::Store(const QList<Doc>& docs) {
     for (const Doc& d : docs) {
         program->Exec(
             QStringLiteral("Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillUser, BillSum, "
-                           "BillMan, BillReason, BillState) Values ('%1', 'D%2', '%3', '%4', %5, "
-                           "'%6', '%7', '已完成')")
-                .arg(d.Kind)
-                .arg(serial++)
-                .arg(d.Date, d.User)
-                .arg(d.Sum)
-                .arg(d.Man, d.Reason));
+                           "BillMan, BillReason, BillState) Values (%1, %2, %3, %4, %5, %6, %7, %8)")
+                .arg(SqlText(d.Kind), SqlText(QStringLiteral("D%1").arg(serial++)), SqlText(d.Date),
+                     SqlText(d.User), SqlNumber(d.Sum), SqlText(d.Man), SqlText(d.Reason), SqlText(d.State)));
     }
 }
 
@@ -305,6 +305,78 @@ void TestAnalysisCharts::figures() {
                                                           "100",    // 400 - 300
                                                           "950.5",  // 1250.5 - 300
                                                           "300"})); // 400 - 100
+}
+
+void TestAnalysisCharts::resultInAnalysisOrderGivesTheQueryFigures_data() {
+    QTest::addColumn<int>("sortItem");
+    QTest::newRow("result by date") << 0;
+    QTest::newRow("result by customer") << 1;
+    QTest::newRow("result by amount") << 2;
+}
+
+void TestAnalysisCharts::resultInAnalysisOrderGivesTheQueryFigures() {
+    // The document result, put in the analysis's order, gives what the analysis query gives: the
+    // same documents in the same order, so every figure and every chart's groups are the same. The
+    // customers' names are ones the engines sort with care: letter case (held equal), accents,
+    // full-width letters, digits, punctuation, Chinese, and no name.
+    QFETCH(int, sortItem);
+    const QStringList names = {"abc",  "ABC",   "Abd",    "ábc",   "a-b",  "a b",  "ab",
+                               "Ａbc", "客户1", "客户10", "客户2", "张三", "李四", "1x",
+                               "_x",   "",      "Zeta",   "zeta",  "ZETA"};
+    const QStringList states = {"已完成", "已发货", "未发货"};
+    QList<Doc> docs;
+    for (int i = 0; i < 120; ++i) {
+        const bool purchase = i % 4 == 3;
+        const QString day = QDate(2024, 1, 28).addDays((i * 7) % 11).toString(Qt::ISODate);
+        docs << Doc{purchase ? "采购开单" : "销售开单",
+                    i % 5 == 0 ? day + " 10:30:00" : day,
+                    names[i % names.size()],
+                    (purchase ? -1 : 1) * (10.25 + (i * 37) % 90 + (i % 2) * 0.5),
+                    i % 9 == 0 ? QString() : QStringLiteral("员工%1").arg(i % 4),
+                    i % 3 ? QStringLiteral("商品销售") : QStringLiteral("其他"),
+                    states[i % 3]};
+    }
+    Store(docs);
+    // Documents without a customer or without a date (as older books may hold): the engines put an
+    // empty value first or last.
+    program->Exec("Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillSum, BillMan) Values "
+                  "('销售开单', 'N1', '2024-02-01', 7.5, '员工1'), ('销售开单', 'N2', Null, 8.5, '员工2')");
+    program->Exec("Insert Into Bill (BillKind, BillSerial, BillUser, BillSum, BillMan) Values "
+                  "('采购开单', 'N3', 'abc', -9.5, '员工3')");
+    program->Exec(
+        "Insert Into MoneyTable (MoneyAccount, MoneyBill, MoneySerial, MoneyCreateTime, MoneyUser, "
+        "MoneyMan, MoneyIn, MoneyOut, MoneySum) Select 0, BillIndex, 'M' || BillIndex, BillCreateTime, "
+        "BillUser, BillMan, 0, 0, BillSum / 3 From Bill Where BillIndex % 3 = 1");
+    RunAnalysis();
+    const QString base = BillReportSelect() + QStringLiteral("(BillIndex > 1)");
+    Query result(&ShareDataModule->ADOConnection1);
+    QVERIFY(OpenSql(result, BillReportRunText(base, QString(), sortItem), QStringLiteral("数据库打开失败")));
+    const DbConnection& connection = ShareDataModule->ADOConnection1;
+    const AnalysisRows rows =
+        AnalysisOrder(result, {[&](const QStringList& texts) { return connection.TextRanks(texts); },
+                               connection.NullsSortFirst()});
+
+    QList<qint64> inQuery, inResult;
+    const int queryKey = query.FieldIndex(QStringLiteral("BillIndex"));
+    for (int row = 0; row < query.RecordCount(); ++row)
+        inQuery << query.ValueAt(row, queryKey).toLongLong();
+    const int key = result.FieldIndex(QStringLiteral("BillIndex"));
+    for (int i = 0; i < rows.Count(); ++i)
+        inResult << result.ValueAt(rows.Row(i), key).toLongLong();
+    QCOMPARE(inResult, inQuery);
+
+    QCOMPARE(FigureTexts(SumFigures(rows)), FigureTexts(SumFigures(query)));
+    const QDate from(2024, 1, 25), to(2024, 2, 10);
+    for (const QString& item : MeasureItems) {
+        const QString measure = MeasureName(item);
+        for (const QString& grouping :
+             {QStringLiteral("BillMan"), QStringLiteral("BillReason"), QStringLiteral("BillState"),
+              QStringLiteral("BillUser"), DayPeriod, MonthPeriod, YearPeriod}) {
+            const bool byValue = !IsPeriodGrouping(grouping);
+            QCOMPARE(ChartSlots(rows, measure, grouping, from, to, byValue),
+                     ChartSlots(query, measure, grouping, from, to, byValue));
+        }
+    }
 }
 
 QTEST_MAIN(TestAnalysisCharts)

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "foundation/JetSql.h"
 #include "mainwindow/MainForm.h"
 #include "reports/AnalysisForm.h"
 #include "reports/ReportQueries.h"
@@ -39,6 +40,9 @@ private slots:
     void negativeValuesAreNoShareOfAPie();
     void longNamesAreShortenedAndWholeInTooltips();
     void valueLabelsNeverOverlap();
+    void readsTheResultAgainOnlyAfterAChange_data();
+    void readsTheResultAgainOnlyAfterAChange();
+    void keepsItsRecordsWhenTheResultIsReadAgain();
 
 private:
     std::unique_ptr<TestProgram> program;
@@ -360,6 +364,76 @@ void TestAnalysisForm::controlsAreReachableByTheirLabels() {
         QCOMPARE(form->Chart2->chart()->title(), QStringLiteral("业务数据分析"));
         form->SpeedButton1->click();
         QVERIFY(!form->isVisible());
+    });
+}
+
+void TestAnalysisForm::readsTheResultAgainOnlyAfterAChange_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("fromResult");     // the window works on the document result's rows
+    QTest::addColumn<QStringList>("figures"); // 应收款, 应付款
+    const QString sale = QStringLiteral(
+        "Insert Into Bill (BillKind, BillSerial, BillCreateTime, BillUser, BillSum, BillMan) Values "
+        "('销售开单', 'XS100009', '2024-02-16', '东方商贸', 500, '张三')");
+    QTest::newRow("nothing stored") << QString() << true << QStringList{"1000", "1100"};
+    QTest::newRow("a sale stored here") << "here:" + sale << false << QStringList{"1500", "1100"};
+    QTest::newRow("a sale stored by another workstation")
+        << "other:" + sale << false << QStringList{"1500", "1100"};
+    QTest::newRow("a voucher deleted by another workstation")
+        << "other:Delete From MoneyTable Where MoneyIndex = 2" << false << QStringList{"1000", "1100"};
+    QTest::newRow("signed in with a salesman's clause") << "clause" << false << QStringList{"1000", "800"};
+}
+
+void TestAnalysisForm::readsTheResultAgainOnlyAfterAChange() {
+    // The document result is grouped as it stands while nothing was stored since it was read;
+    // after a change, or under another role's clause, the stored query runs again, so the window
+    // always shows what the query gives now.
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, fromResult);
+    QFETCH(QStringList, figures);
+    QueryWorkingMonth();
+    DbConnection other;
+    if (meanwhile.startsWith(QLatin1String("here:")))
+        program->Exec(meanwhile.mid(5));
+    if (meanwhile.startsWith(QLatin1String("other:"))) {
+        QVERIFY(program->OpenOtherWorkstation(other));
+        Query(&other).ExecSql(meanwhile.mid(6));
+    }
+    if (meanwhile == QLatin1String("clause"))
+        BillFilter = QStringLiteral(" And (BillMan = ") + SqlText(QStringLiteral("张三")) + QLatin1Char(')');
+    OpenAnalysis([&](TFormAnalysis* form) {
+        // On a server nothing tells a change to these books alone apart from other work on it: the
+        // query always runs again there.
+        QCOMPARE(form->Rows().Source() == &FormMain->BReportADOQuery, fromResult && !program->OnServer());
+        QCOMPARE((QStringList{form->Label(11)->text(), form->Label(14)->text()}), figures);
+        // Whichever rows it works on, the window shows the figures of the query run now.
+        Query fresh(&ShareDataModule->ADOConnection1);
+        QVERIFY(OpenSql(fresh, AnalysisQueryText(FormMain->BillReportSql, BillFilter), QStringLiteral("x")));
+        QStringList expected = FigureTexts(SumFigures(fresh));
+        QStringList shown;
+        for (int i = 0; i < 9; ++i)
+            shown << form->Label(11 + i)->text();
+        QCOMPARE(shown, expected);
+        for (int n = 0; n < 4; ++n)
+            QCOMPARE(form->Points(n),
+                     ChartPoints(fresh, MeasureName(MeasureItems[0]),
+                                 n == 0   ? QStringLiteral("BillMan")
+                                 : n == 1 ? QStringLiteral("BillReason")
+                                 : n == 2 ? QStringLiteral("BillUser")
+                                          : MonthPeriod,
+                                 form->DateTimePicker1->date(), form->DateTimePicker2->date(), n != 3));
+    });
+    BillFilter.clear();
+}
+
+void TestAnalysisForm::keepsItsRecordsWhenTheResultIsReadAgain() {
+    // The window works on the records it read at its showing, also when the document result is
+    // read again meanwhile (here with every document, more than the window's).
+    QueryWorkingMonth();
+    OpenAnalysis([](TFormAnalysis* form) {
+        FormMain->FillBillReport(BillReportSelect() + QStringLiteral("(BillIndex > 1)"));
+        QCOMPARE(FormMain->BReportADOQuery.RecordCount(), 4);
+        form->ComboBox2->setCurrentIndex(4); // 订单数目: February's documents by salesman
+        QCOMPARE(form->Points(0), (std::vector<ChartPoint>{{"张三", 2}, {"李四", 1}}));
     });
 }
 
