@@ -21,17 +21,38 @@ namespace {
 
 QTextStream out(stdout);
 
-// Resident memory of the process in MB (10^6 bytes), after giving freed memory back.
-double ResidentMB() {
+// Resident memory of the process in MB (10^6 bytes), after giving freed memory back: the whole
+// (VmRSS), and of it the program's own memory (RssAnon) and the pages of mapped files (RssFile:
+// the books file is read through a memory map, whose pages belong to the system's file cache).
+struct Resident {
+    double Whole = 0;
+    double Own = 0;
+    double Mapped = 0;
+};
+Resident ResidentMB() {
     malloc_trim(0);
+    Resident r;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return r;
+    auto mb = [](const QByteArray& line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() * 1024.0 / 1e6;
+    };
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() * 1024.0 / 1e6;
+            r.Whole = mb(line);
+        else if (line.startsWith("RssAnon:"))
+            r.Own = mb(line);
+        else if (line.startsWith("RssFile:"))
+            r.Mapped = mb(line);
     }
-    return 0;
+    return r;
+}
+
+QString Shown(const Resident& r) {
+    return QStringLiteral("%1 MB resident (own %2 MB, mapped files %3 MB)")
+        .arg(QString::number(r.Whole, 'f', 1), QString::number(r.Own, 'f', 1),
+             QString::number(r.Mapped, 'f', 1));
 }
 
 QString Text(double value, int decimals = 1) {
@@ -48,10 +69,10 @@ int main(int argc, char* argv[]) {
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString server = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // No event is processed: the main window's showing would ask for a sign-in.
     if (!StartProgramOn(path, out, server))
         return 1;
-    app.processEvents();
-    const double started = ResidentMB();
+    const Resident started = ResidentMB();
 
     QElapsedTimer clock;
     clock.start();
@@ -59,22 +80,23 @@ int main(int argc, char* argv[]) {
     FormMain->FillBillReport(BillReportSelect() + QStringLiteral("(BillIndex > 1)"));
     FormMain->DBGridEh2->viewport()->grab();
     const qint64 documentsMs = clock.restart();
-    const double withDocuments = ResidentMB();
+    const Resident withDocuments = ResidentMB();
 
     FormMain->PageControl1->setCurrentIndex(TFormMain::PageMoneyReport);
     FormMain->FillMoneyReport(MoneyReportSelect());
     FormMain->DBGridEh1->viewport()->grab();
     const qint64 vouchersMs = clock.restart();
-    const double withBoth = ResidentMB();
+    const Resident withBoth = ResidentMB();
 
     out << "books: " << (server.isEmpty() ? QStringLiteral("the file ") + path : QStringLiteral("a server"))
         << "\n";
-    out << "  program started, main window shown: " << Text(started) << " MB resident\n";
+    out << "  program started, main window shown: " << Shown(started) << "\n";
     out << "  " << FormMain->BReportADOQuery.RecordCount() << " documents in their grid (" << documentsMs
-        << " ms): +" << Text(withDocuments - started) << " MB\n";
+        << " ms): " << Shown(withDocuments) << "\n";
     out << "  " << FormMain->MReportADOQuery.RecordCount() << " vouchers in their grid (" << vouchersMs
-        << " ms): +" << Text(withBoth - withDocuments) << " MB\n";
-    out << "  both results loaded: " << Text(withBoth) << " MB resident (goal < 250 MB, ratio "
-        << Text(withBoth / 250.0, 2) << ")\n";
+        << " ms): " << Shown(withBoth) << "\n";
+    out << "  both results loaded: " << Text(withBoth.Whole) << " MB resident, ratio "
+        << Text(withBoth.Whole / 250.0, 2) << " to the goal of 250 MB; the program's own memory "
+        << Text(withBoth.Own) << " MB, ratio " << Text(withBoth.Own / 250.0, 2) << "\n";
     return 0;
 }
