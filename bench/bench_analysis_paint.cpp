@@ -14,6 +14,7 @@
 //   kestrel_makebenchdb writes the file; the server's database holds a copy of it
 //   (kestrel_copybooks FILE postgresql:CONNECTION-STRING)
 #include "BenchMonthly.h"
+#include "BenchPaint.h"
 #include "BenchServer.h"
 #include "BenchSqlite.h"
 #include "BenchTiming.h"
@@ -269,26 +270,6 @@ public:
     }
 };
 
-// The windows as the user sees them; the sign-in answered as 总经理, messages printed rather than
-// waiting for a click.
-class BenchPrompts : public QtPrompts {
-public:
-    void Information(const QString& text, const QString&) override { out << "message " << text << "\n"; }
-    void Error(const QString& text, const QString&) override { out << "message " << text << "\n"; }
-    bool Question(const QString& text, const QString&) override {
-        out << "message " << text << "\n";
-        return false;
-    }
-    int ShowModal(QDialog* dialog) override {
-        if (dialog != FormLogin)
-            return QtPrompts::ShowModal(dialog);
-        CurrentRole = QStringLiteral("总经理");
-        CurrentUser = QStringLiteral("总经理");
-        dialog->setResult(QDialog::Accepted);
-        return QDialog::Accepted;
-    }
-};
-
 // The figures the window shows now.
 QString WindowFigures() {
     QStringList figures;
@@ -376,7 +357,7 @@ int RunAsProgram(int argc, char* argv[], const QString& folder, const QString& b
     font.setPointSize(9);
     QApplication::setFont(font);
     SetProgramFolder(folder);
-    Prompts::Install(std::make_unique<BenchPrompts>());
+    Prompts::Install(std::make_unique<BenchPrompts>(out));
     CreateForms();
     FormMain->show();
     QTimer::singleShot(0, &app, [&] {
@@ -504,24 +485,6 @@ Found ServerAtItsBest(const QString& server, const std::vector<Candidate>& candi
         if (bound.what.contains(QLatin1String(setting.what) + QLatin1Char(',')))
             found.settings = setting.statements;
     return found;
-}
-
-void CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), to + QLatin1Char('/') + file);
-}
-
-bool MakeProgramFolder(const QString& folder, const QString& path, const QString& server) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    for (const char* sub : {"Res", "Faces", "Frf"})
-        CopyFolder(programFolder + QLatin1Char('/') + QLatin1String(sub),
-                   folder + QLatin1Char('/') + QLatin1String(sub));
-    if (server.isEmpty())
-        return QFile::copy(path, folder + QStringLiteral("/Kestrel.mdb"));
-    return WriteIniString(QStringLiteral("Kestrel"), ServerIniKey(), server,
-                          folder + QStringLiteral("/Kestrel.ini"));
 }
 
 struct Side {

@@ -11,6 +11,7 @@
 //   kestrel_makebenchdb writes the file; the server's database holds a copy of it
 //   (kestrel_copybooks FILE postgresql:CONNECTION-STRING)
 #include "BenchMonthly.h"
+#include "BenchPaint.h"
 #include "BenchServer.h"
 #include "BenchSqlite.h"
 #include "BenchTiming.h"
@@ -84,27 +85,6 @@ public:
     }
 };
 
-// The windows as the user sees them; the sign-in answered as 总经理 with his password, messages
-// printed rather than waiting for a click.
-class BenchPrompts : public QtPrompts {
-public:
-    void Information(const QString& text, const QString&) override { out << "message " << text << "\n"; }
-    void Error(const QString& text, const QString&) override { out << "message " << text << "\n"; }
-    bool Question(const QString& text, const QString&) override {
-        out << "message " << text << "\n";
-        return false;
-    }
-    int ShowModal(QDialog* dialog) override {
-        if (dialog != FormLogin)
-            return QtPrompts::ShowModal(dialog);
-        // What the sign-in leaves when 总经理 gives his password.
-        CurrentRole = QStringLiteral("总经理");
-        CurrentUser = QStringLiteral("总经理");
-        dialog->setResult(QDialog::Accepted);
-        return QDialog::Accepted;
-    }
-};
-
 // The texts of every page of a prepared report, in a digest: the same digest, the same report.
 quint64 PagesDigest(const PreparedReport& report) {
     Digest digest;
@@ -156,7 +136,7 @@ int RunAsProgram(int argc, char* argv[], const QString& folder) {
     font.setPointSize(9);
     QApplication::setFont(font);
     SetProgramFolder(folder);
-    Prompts::Install(std::make_unique<BenchPrompts>());
+    Prompts::Install(std::make_unique<BenchPrompts>(out));
     CreateForms();
     FormMain->show();
     // After the start-up the window's first show runs (books opened, signed in).
@@ -279,25 +259,6 @@ BoundFound ServerAtItsBest(const QString& server, const std::vector<Candidate>& 
         best.what = bound.what + QStringLiteral(":\n    ") + bound.sql;
     }
     return best;
-}
-
-void CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), to + QLatin1Char('/') + file);
-}
-
-// A program folder as an installation leaves it, with the books file or an INI naming the server.
-bool MakeProgramFolder(const QString& folder, const QString& path, const QString& server) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    for (const char* sub : {"Res", "Faces", "Frf"})
-        CopyFolder(programFolder + QLatin1Char('/') + QLatin1String(sub),
-                   folder + QLatin1Char('/') + QLatin1String(sub));
-    if (server.isEmpty())
-        return QFile::copy(path, folder + QStringLiteral("/Kestrel.mdb"));
-    return WriteIniString(QStringLiteral("Kestrel"), ServerIniKey(), server,
-                          folder + QStringLiteral("/Kestrel.ini"));
 }
 
 struct Clicked {

@@ -9,6 +9,7 @@
 //
 // usage: kestrel_bench_preview_paint PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING] [rounds]
 // With KESTREL_SHOTS naming a folder, pictures of the first and the last page are saved there.
+#include "BenchPaint.h"
 #include "BenchProgram.h"
 #include "BenchTiming.h"
 #include "foundation/IniFile.h"
@@ -174,45 +175,6 @@ PrintRound PrintList(PaintClock& app, bool byKey, bool shots = false) {
     return round;
 }
 
-// Messages printed rather than waiting for a click; the sign-in answered as 总经理.
-class BenchPrompts : public QtPrompts {
-public:
-    void Information(const QString& text, const QString&) override { out << "message " << text << "\n"; }
-    void Error(const QString& text, const QString&) override { out << "message " << text << "\n"; }
-    bool Question(const QString& text, const QString&) override {
-        out << "message " << text << "\n";
-        return false;
-    }
-    int ShowModal(QDialog* dialog) override {
-        if (dialog != FormLogin)
-            return QtPrompts::ShowModal(dialog);
-        CurrentRole = QStringLiteral("总经理");
-        CurrentUser = QStringLiteral("总经理");
-        dialog->setResult(QDialog::Accepted);
-        return QDialog::Accepted;
-    }
-};
-
-void CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), to + QLatin1Char('/') + file);
-}
-
-// A program folder as an installation leaves it, with a copy of the books or an INI naming the
-// server.
-bool MakeProgramFolder(const QString& folder, const QString& path, const QString& server) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    for (const char* sub : {"Res", "Faces", "Frf"})
-        CopyFolder(programFolder + QLatin1Char('/') + QLatin1String(sub),
-                   folder + QLatin1Char('/') + QLatin1String(sub));
-    if (server.isEmpty())
-        return QFile::copy(path, folder + QStringLiteral("/Kestrel.mdb"));
-    return WriteIniString(QStringLiteral("Kestrel"), ServerIniKey(), server,
-                          folder + QStringLiteral("/Kestrel.ini"));
-}
-
 QString Figure(double value, int decimals = 0) {
     return value < 0 ? QStringLiteral("-") : QString::number(value, 'f', decimals);
 }
@@ -263,7 +225,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     SetProgramFolder(folder.path());
-    Prompts::Install(std::make_unique<BenchPrompts>());
+    Prompts::Install(std::make_unique<BenchPrompts>(out));
     CreateForms();
     FormMain->show();
     const QString bills = BillReportSelect() + QStringLiteral("(BillIndex > 1)");
