@@ -165,8 +165,12 @@ echo "no sign-in window within 60 s"; kill $program; cat "$HOME/kestrel.log"; ex
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("KESTREL_EXEC"), command);
     environment.insert(QStringLiteral("KESTREL_SHOT"), shot);
-    QStringList arguments{QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-ac -screen 0 1280x900x24")};
+    // Each start looks for a free display from a number of its own: the display of the start
+    // before may still be going away, and "-a" alone would take it again and fail to connect.
+    static int starts = 0;
+    const int firstDisplay = 100 + (getpid() % 100) * 10 + starts++;
+    QStringList arguments{QStringLiteral("-a"), QStringLiteral("-n"), QString::number(firstDisplay),
+                          QStringLiteral("-s"), QStringLiteral("-ac -screen 0 1280x900x24")};
     if (uid != 0)
         arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
                   << QStringLiteral("--regid=%1").arg(getpwuid(uid)->pw_gid)
