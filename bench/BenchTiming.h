@@ -3,10 +3,12 @@
 // Timing shared by the benchmarks: the best of several runs, in thread CPU time and wall time.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 struct Timing {
@@ -41,4 +43,17 @@ inline Timing Time(const std::function<void()>& run, int repeats = 5,
 inline QString ShowTiming(const Timing& t) {
     return QString::number(t.Cpu, 'f', 0) + QStringLiteral(" ms cpu / ") + QString::number(t.Wall, 'f', 0) +
            QStringLiteral(" ms wall");
+}
+
+// Resident memory of the process in MiB, after giving freed memory back.
+inline double ResidentMiB() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
 }

@@ -35,7 +35,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -45,19 +44,6 @@ QTextStream out(stdout);
 constexpr double FirstPageGoalMs = 150;
 constexpr double LastPageGoalMs = 100;
 constexpr double MemoryGoal = 1.2; // the preview's memory over the result's
-
-// Resident memory of the process in MiB, after giving freed memory back.
-double ResidentMiB() {
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 double Median(std::vector<double> values) {
     if (values.empty())

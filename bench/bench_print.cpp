@@ -35,7 +35,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -57,19 +56,6 @@ double Ms(const std::function<void()>& run) {
 
 QString Text(double value, int decimals = 0) {
     return QString::number(value, 'f', decimals);
-}
-
-// Resident memory of the process in MiB, after giving freed memory back.
-double ResidentMiB() {
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 // The lines of every page as the engine draws them, made before the timing: QPainter alone then

@@ -87,7 +87,7 @@ public:
     // A cell read without making a QVariant, for computations over every row of a large result
     // (the row and column must exist): its number as ValueAt(...).toDouble() reads it, whether it
     // is null, and the bytes of a text (valid until the result changes; false when it holds none).
-    double NumberAt(int row, int column) const { return result.Number(row, column); }
+    double NumberOf(int row, int column) const { return result.Number(row, column); }
     bool IsNullAt(int row, int column) const { return result.IsNull(row, column); }
     bool TextBytesAt(int row, int column, QByteArrayView* bytes) const {
         return result.TextBytes(row, column, bytes);

@@ -173,17 +173,10 @@ std::vector<QVariant> ResultRows::Row(int row) const {
 }
 
 double ResultRows::Number(int row, int column) const {
-    const Cell& cell = At(row, column);
-    switch (cell.Type) {
-    case SQLITE_INTEGER:
-        return static_cast<double>(cell.Integer);
-    case SQLITE_FLOAT:
-        return cell.Real;
-    case SQLITE_NULL:
-        return 0;
-    default: // a text counts for the number it reads as
-        return Value(row, column).toDouble();
-    }
+    double number = 0;
+    if (NumberAt(row, column, &number) || IsNull(row, column))
+        return number;
+    return Value(row, column).toDouble(); // a text counts for the number it reads as
 }
 
 bool ResultRows::IsNull(int row, int column) const {

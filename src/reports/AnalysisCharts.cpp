@@ -224,7 +224,7 @@ const std::vector<double>* AnalysisRows::NumberColumn(const QString& name) const
             return nullptr;
         std::vector<double> byRow(static_cast<size_t>(source->RecordCount()));
         for (size_t row = 0; row < byRow.size(); ++row)
-            byRow[row] = source->NumberAt(static_cast<int>(row), column);
+            byRow[row] = source->NumberOf(static_cast<int>(row), column);
         std::vector<double> values(order.size());
         for (size_t i = 0; i < order.size(); ++i)
             values[i] = byRow[static_cast<size_t>(order[i])];
@@ -308,7 +308,7 @@ AnalysisRows AnalysisOrder(const Query& result, const TextSortOrder& names) {
         s.Rank = result.IsNullAt(row, user) ? nullRank
                                             : ranks[static_cast<size_t>(users->Of[static_cast<size_t>(row)])];
         s.NullDate = !result.TextBytesAt(row, date, &s.Date);
-        s.Key = static_cast<qint64>(result.NumberAt(row, key));
+        s.Key = static_cast<qint64>(result.NumberOf(row, key));
     }
     std::vector<int> order(sort.size());
     std::iota(order.begin(), order.end(), 0);

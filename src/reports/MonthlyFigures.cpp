@@ -18,10 +18,6 @@ namespace Monthly {
 
 namespace {
 
-double NumberAt(const Query& query, int row, int column) {
-    return query.ValueAt(row, column).toDouble(); // a sum over no rows (null) counts as 0
-}
-
 int Column(const Query& query, const QString& name) {
     const int column = query.FieldIndex(name);
     Q_ASSERT(column >= 0);
@@ -157,7 +153,7 @@ std::vector<Customer> ReadCustomers(Query& list) {
     customers.reserve(list.RecordCount());
     for (int row = 0; row < list.RecordCount(); ++row)
         customers.push_back({list.ValueAt(row, index).toLongLong(), list.ValueAt(row, name).toString(),
-                             NumberAt(list, row, owe)});
+                             list.NumberOf(row, owe)});
     return customers;
 }
 
@@ -197,11 +193,11 @@ std::vector<CustomerMonth> CustomerMonthFigures(DbConnection& connection,
     const PassSettings settings(connection);
     const QHash<QString, BillSums> bills = ReadPass<QString, BillSums>(
         connection, CustomerBillPassSql(workingDate), nameOf, [](const Query& pass, int row) {
-            return BillSums{NumberAt(pass, row, 1), NumberAt(pass, row, 2), NumberAt(pass, row, 3)};
+            return BillSums{pass.NumberOf(row, 1), pass.NumberOf(row, 2), pass.NumberOf(row, 3)};
         });
     const QHash<QString, MoneySums> money = ReadPass<QString, MoneySums>(
         connection, CustomerMoneyPassSql(workingDate), nameOf, [](const Query& pass, int row) {
-            return MoneySums{NumberAt(pass, row, 1), NumberAt(pass, row, 2)};
+            return MoneySums{pass.NumberOf(row, 1), pass.NumberOf(row, 2)};
         });
 
     std::vector<CustomerMonth> figures;
@@ -243,7 +239,7 @@ std::vector<Account> ReadAccounts(Query& list) {
     accounts.reserve(list.RecordCount());
     for (int row = 0; row < list.RecordCount(); ++row)
         accounts.push_back({list.ValueAt(row, index).toLongLong(), list.ValueAt(row, name).toString(),
-                            NumberAt(list, row, base)});
+                            list.NumberOf(row, base)});
     return accounts;
 }
 
@@ -267,7 +263,7 @@ std::vector<AccountMonth> AccountMonthFigures(DbConnection& connection, const st
         connection, AccountMoneyPassSql(workingDate),
         [](const Query& pass, int row) { return pass.ValueAt(row, 0).toLongLong(); },
         [](const Query& pass, int row) {
-            return MoneySums{NumberAt(pass, row, 1), NumberAt(pass, row, 2), NumberAt(pass, row, 3)};
+            return MoneySums{pass.NumberOf(row, 1), pass.NumberOf(row, 2), pass.NumberOf(row, 3)};
         });
 
     std::vector<AccountMonth> figures;
