@@ -2,12 +2,14 @@
 // at its best for the same result, measured in the same run: every candidate statement that gives
 // the same rows in the same order, each on a connection of its own with the engine's default
 // settings, with a memory map and with a page cache the size of the file. The fastest is the bound.
-// Also the repainting of the grid while it scrolls.
+// Also 确定 in the query window to the first screen of rows painted (while the rest load) and to
+// the whole result painted, and the repainting of the grid while it scrolls.
 // Times are the best of five runs after a warm-up, as CPU time of the program's thread and as
 // wall-clock time (on a shared machine the best run is the one least disturbed by others).
 //
 // usage: kestrel_bench_queries PATH-OF-A-LARGE-Kestrel.mdb   (kestrel_makebenchdb writes one)
 #include "BenchDocuments.h"
+#include "BenchFirstScreen.h"
 #include "BenchProgram.h"
 #include "BenchSqlite.h"
 #include "BenchTiming.h"
@@ -20,8 +22,11 @@
 #include "kit/DataGrid.h"
 #include "kit/Prompts.h"
 #include "mainwindow/MainForm.h"
+#include "reports/BillReportForm.h"
+#include "reports/MoneyReportForm.h"
 #include "reports/ReportQueries.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -88,7 +93,8 @@ double ScrollTime(DataGrid* grid, int steps) {
 // page's text, the page filled and painted, and scrolling through it. candidates[0] is the
 // program's own text.
 DataGrid* MeasureResultPage(const QString& path, const char* what, const std::vector<Candidate>& candidates,
-                            int page, DataGrid* grid, const std::function<void()>& fill) {
+                            int page, DataGrid* grid, const std::function<void()>& fill, QDialog* window,
+                            const char* okButton) {
     out << what << "\n";
     const Bound bound = BestOfSqlite(path, candidates, out);
     const Timing open = QueryOpenTime(candidates[0].sql);
@@ -99,6 +105,32 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
         grid->viewport()->grab();
     });
     PrintFigures(what, grid->model()->rowCount(), bound, open, first, ready);
+    // As the user asks: 确定 in the query window with its first choices (every row), to the first
+    // screen of rows painted and to the whole result painted with its footer.
+    FirstScreenClock screen(grid);
+    std::vector<double> firstScreens, wholes;
+    for (int run = 0; run < 6; ++run) {
+        window->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        screen.Start();
+        clock.start();
+        window->findChild<QAbstractButton*>(QLatin1String(okButton))->click();
+        grid->viewport()->grab();
+        if (run == 0)
+            continue; // the warm-up
+        firstScreens.push_back(screen.ShownMs());
+        wholes.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(firstScreens.begin(), firstScreens.end());
+    std::sort(wholes.begin(), wholes.end());
+    out << "  确定 in the query window -> first screen painted (" << screen.RowsShown() << " rows): best "
+        << Ms(firstScreens.front()) << ", median " << Ms(firstScreens[firstScreens.size() / 2])
+        << " (limit 100 ms)\n";
+    out << "  确定 in the query window -> every row painted with the footer (wall): best "
+        << Ms(wholes.front()) << ", median " << Ms(wholes[wholes.size() / 2])
+        << "; ratio to SQLite at its best " << QString::number(wholes.front() / bound.stepRead.Wall, 'f', 2)
+        << "\n";
     out << "  the rows in the grid equal SQLite's: "
         << (DigestOf(*grid->BoundQuery()) == bound.digest ? "yes" : "NO, they differ") << "\n";
     out << "  scrolling top to bottom in 200 steps: " << QString::number(ScrollTime(grid, 200), 'f', 2)
@@ -125,8 +157,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,");
     const QString byDate = QStringLiteral(" Order By BillCreateTime,BillIndex");
     const std::vector<Candidate> billCandidates = DocumentCandidates();
-    DataGrid* billGrid = MeasureResultPage(path, "document query", billCandidates, TFormMain::PageBillReport,
-                                           FormMain->DBGridEh2, [&] { FormMain->FillBillReport(bills); });
+    DataGrid* billGrid = MeasureResultPage(
+        path, "document query", billCandidates, TFormMain::PageBillReport, FormMain->DBGridEh2,
+        [&] { FormMain->FillBillReport(bills); }, FormBillReport, "SpeedButton1");
     out << "  footer: " << billGrid->FooterText(0) << ", " << billGrid->FooterText(4) << ", "
         << billGrid->FooterText(5) << ", " << billGrid->FooterText(6) << "\n";
     {
@@ -155,8 +188,9 @@ int main(int argc, char* argv[]) {
          moneyColumns + QStringLiteral("MoneyTable Indexed By IX_MoneyCreateTime Cross Join Account Where "
                                        "(AccountIndex = MoneyAccount) Order By MoneyCreateTime,MoneyIndex")},
     };
-    MeasureResultPage(path, "voucher query", moneyCandidates, TFormMain::PageMoneyReport, FormMain->DBGridEh1,
-                      [&] { FormMain->FillMoneyReport(vouchers); });
+    MeasureResultPage(
+        path, "voucher query", moneyCandidates, TFormMain::PageMoneyReport, FormMain->DBGridEh1,
+        [&] { FormMain->FillMoneyReport(vouchers); }, FormMoneyReport, "BitBtn1");
 
     DestroyForms();
     return 0;

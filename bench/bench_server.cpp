@@ -8,6 +8,7 @@
 // usage: kestrel_bench_server PATH-OF-A-LARGE-Kestrel.mdb CONNECTION-STRING
 //   the server's database holds a copy of the file: kestrel_copybooks FILE postgresql:CONNECTION-STRING
 #include "BenchDocuments.h"
+#include "BenchFirstScreen.h"
 #include "BenchProgram.h"
 #include "BenchServer.h"
 #include "BenchSqlite.h"
@@ -22,12 +23,15 @@
 #include "kit/Prompts.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/RoleViews.h"
+#include "reports/BillReportForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -229,6 +233,22 @@ Timing TimeDocumentGrid(const std::function<double()>& clock, quint64 boundDiges
     const bool same = DigestOf(*grid->BoundQuery()) == boundDigest;
     out << "  ready in the grid (query, footer, first paint), " << grid->model()->rowCount()
         << " rows: " << ShowTiming(ready) << "\n";
+    // As the user asks: 确定 in the query window with its first choices (every document), to the
+    // first screen of rows painted while the rest load.
+    FirstScreenClock screen(grid);
+    std::vector<double> firstScreens;
+    for (int run = 0; run < Repeats + 1; ++run) {
+        FormBillReport->show();
+        QCoreApplication::processEvents();
+        screen.Start();
+        FormBillReport->findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->click();
+        if (run > 0)
+            firstScreens.push_back(screen.ShownMs());
+    }
+    std::sort(firstScreens.begin(), firstScreens.end());
+    out << "  确定 in the query window -> first screen painted (" << screen.RowsShown()
+        << " rows, wall): best " << QString::number(firstScreens.front(), 'f', 0) << " ms, median "
+        << QString::number(firstScreens[firstScreens.size() / 2], 'f', 0) << " ms (limit 100 ms)\n";
     out << "  the rows in the grid equal the bound's: " << (same ? "yes" : "NO, they differ") << "\n";
     return same ? ready : Timing{-1, -1};
 }

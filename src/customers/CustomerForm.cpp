@@ -396,18 +396,20 @@ void TFormCustomer::ShowMonthBills(const QString& kind) {
     QString name;
     if (!CustomerStillThere(&name))
         return;
-    Workspace::Get().FillBillReport(CardMonthBillsSql(name, kind, Workspace::Get().WorkingDate()));
-    Workspace::Get().ShowPage(Workspace::PageBillReport);
+    const QString sql = CardMonthBillsSql(name, kind, Workspace::Get().WorkingDate());
     reject();
+    Workspace::Get().ShowPage(Workspace::PageBillReport);
+    Workspace::Get().FillBillReport(sql);
 }
 
 void TFormCustomer::ShowMonthVouchers(bool receipts) {
     QString name;
     if (!CustomerStillThere(&name))
         return;
-    Workspace::Get().FillMoneyReport(CardMonthVouchersSql(name, receipts, Workspace::Get().WorkingDate()));
-    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    const QString sql = CardMonthVouchersSql(name, receipts, Workspace::Get().WorkingDate());
     reject();
+    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    Workspace::Get().FillMoneyReport(sql);
 }
 
 void TFormCustomer::Button1Click() {

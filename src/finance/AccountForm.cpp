@@ -90,9 +90,10 @@ void TFormAccount::ShowStatement(StatementPeriod period) {
         temp.RecordCount() == 0)
         return;
     const qint64 index = temp.FieldByName(QStringLiteral("AccountIndex")).AsInteger();
-    Workspace::Get().FillMoneyReport(AccountStatementText(index, period, Workspace::Get().WorkingDate()));
-    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    const QString sql = AccountStatementText(index, period, Workspace::Get().WorkingDate());
     reject();
+    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    Workspace::Get().FillMoneyReport(sql);
 }
 
 void TFormAccount::ActionMonthExecute() {

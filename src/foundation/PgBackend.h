@@ -23,12 +23,20 @@ QString ConnectOptions(const QString& connectionString, QString* problem);
 // and no compiling of statements to machine code.
 QString SessionOptions();
 
+// Told of a result's first rows while the rest is still to come: Shown gets the column names once
+// Count rows are in.
+struct FirstRows {
+    int Count = 0;
+    std::function<void(const QStringList& names)> Shown;
+};
+
 // Runs a SELECT already in PostgreSQL's dialect and keeps its rows in rows: integers and yes/no
 // values as integers, floating-point and numeric values as doubles, everything else as text.
 // Returns the column names as jetSql spells them. Raises KestrelError when the statement fails.
 // While the server works, beat (when set) is called about every 25 ms and whenever data arrives.
+// With first.Shown set the rows are read as the server sends them and first is told of the first.
 QStringList Load(pg_conn* connection, const QString& engineSql, const QString& jetSql, ResultRows& rows,
-                 const std::function<void()>& beat = {});
+                 const std::function<void()>& beat = {}, const FirstRows& first = {});
 
 // Several workstations share a server: a row is written or deleted only while it still holds
 // what was read. The condition to add to "WHERE key = ?" (one "?" per column of columns, to be

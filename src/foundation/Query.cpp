@@ -14,8 +14,10 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -183,14 +185,40 @@ void Query::Open(const QString& sql) {
     Open();
 }
 
+void Query::ShowFirstRows(int rows, std::function<void()> shown) {
+    firstRows = rows;
+    firstRowsShown = std::move(shown);
+}
+
+namespace {
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+} // namespace
+
 void Query::Open() {
     // The rows of the last result go, their memory stays for the new ones.
     ResetState();
+    // Asked for this opening alone.
+    const int firstCount = std::exchange(firstRows, 0);
+    const std::function<void()> shown = std::exchange(firstRowsShown, {});
     if (!connection)
         throw KestrelError(QStringLiteral("查询没有数据库连接"));
     if (connection->CurrentEngine() == Engine::PostgreSql) {
-        names = PgBackend::Load(connection->ServerHandle(), connection->EngineSql(SQL), SQL, result,
-                                connection->ServerBeat);
+        PgBackend::FirstRows first;
+        if (shown)
+            first = {firstCount, [&](const QStringList& read) {
+                         names = read;
+                         StartBrowsing();
+                         shown();
+                     }};
+        try {
+            names = PgBackend::Load(connection->ServerHandle(), connection->EngineSql(SQL), SQL, result,
+                                    connection->ServerBeat, first);
+        } catch (...) {
+            Close();
+            throw;
+        }
         StartBrowsing();
         return;
     }
@@ -198,22 +226,33 @@ void Query::Open() {
     // own speed, and is kept compactly.
     sqlite3* db = connection->Handle();
     const QByteArray text = ToEngineSql(SQL).toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) !=
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &prepared, nullptr) !=
             SQLITE_OK ||
-        !statement) {
+        !prepared) {
         const QString problem = QString::fromUtf8(sqlite3_errmsg(db));
         const int failure = sqlite3_extended_errcode(db);
-        sqlite3_finalize(statement);
+        sqlite3_finalize(prepared);
         Close();
         Fail(connection, failure, QStringLiteral("查询失败：") + problem);
     }
-    const int code = result.Load(statement);
-    for (int i = 0; i < result.ColumnCount(); ++i)
-        names << QString::fromUtf8(sqlite3_column_name(statement, i)).remove(QLatin1Char('"'));
-    const QString problem = code == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(statement);
+    const std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(prepared);
+    for (int i = 0; i < sqlite3_column_count(prepared); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(prepared, i)).remove(QLatin1Char('"'));
+    int code = result.Load(prepared, shown ? firstCount : -1);
+    if (shown && code == SQLITE_ROW) {
+        // The first rows are shown while the statement waits for the rest.
+        StartBrowsing();
+        try {
+            shown();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        code = result.LoadMore(prepared);
+    }
     if (code != SQLITE_DONE) {
+        const QString problem = QString::fromUtf8(sqlite3_errmsg(db));
         Close();
         Fail(connection, code, QStringLiteral("查询失败：") + problem);
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class DbConnection;
@@ -60,6 +61,10 @@ public:
 
     void Open();
     void Open(const QString& sql);
+    // The next Open calls shown once the first `rows` rows of its result are in, with the query
+    // browsing them, and then loads the rest: a grid paints its first screen meanwhile. Not called
+    // when the whole result is in by then. Open forgets it, whether it was called or not.
+    void ShowFirstRows(int rows, std::function<void()> shown);
     void Close();
     bool Active() const { return state != State::Inactive; }
     State CurrentState() const { return state; }
@@ -125,6 +130,8 @@ private:
     void WriteTable(QString* table, QString* key) const;
 
     DbConnection* connection = nullptr;
+    int firstRows = 0;
+    std::function<void()> firstRowsShown;
     State state = State::Inactive;
     QStringList names;
     ResultRows result;

@@ -62,11 +62,17 @@ void ResultRows::Trim() {
     texts.resize(textBlocksUsed);
 }
 
-int ResultRows::Load(sqlite3_stmt* statement) {
+int ResultRows::Load(sqlite3_stmt* statement, int maxRows) {
     Reset();
     columns = sqlite3_column_count(statement);
-    int code;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    return LoadMore(statement, maxRows);
+}
+
+int ResultRows::LoadMore(sqlite3_stmt* statement, int maxRows) {
+    int code = SQLITE_ROW;
+    for (int added = 0; maxRows < 0 || added < maxRows; ++added) {
+        if ((code = sqlite3_step(statement)) != SQLITE_ROW)
+            break;
         for (int c = 0; c < columns; ++c) {
             Cell& cell = NewCell();
             cell.Type = sqlite3_column_type(statement, c);
@@ -98,7 +104,8 @@ int ResultRows::Load(sqlite3_stmt* statement) {
         }
         ++rows;
     }
-    Trim();
+    if (code != SQLITE_ROW)
+        Trim();
     return code;
 }
 

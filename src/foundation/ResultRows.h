@@ -22,8 +22,11 @@ public:
     int ColumnCount() const { return columns; }
 
     // Steps through a prepared statement and keeps every row; the column count is the statement's.
-    // Returns the engine's result code of the last step (SQLITE_DONE when all went well).
-    int Load(sqlite3_stmt* statement);
+    // Returns the engine's result code of the last step (SQLITE_DONE when all went well). With
+    // maxRows ≥ 0 it stops after that many rows and returns SQLITE_ROW while more may follow;
+    // LoadMore goes on from there, keeping the rows loaded (they stay where they are).
+    int Load(sqlite3_stmt* statement, int maxRows = -1);
+    int LoadMore(sqlite3_stmt* statement, int maxRows = -1);
 
     // Rows from another engine: Begin sets the column count, then each row adds one value per
     // column (null, integer, real or UTF-8 text) and ends with EndRow.

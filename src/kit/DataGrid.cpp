@@ -447,13 +447,36 @@ void DataGrid::EndReload() {
 
 void DataGrid::Reload(const std::function<void()>& reopen) {
     BeginReload();
+    // A large result shows its first screen as soon as those rows are in, while the rest loads. A
+    // grid that sorts or filters the rows itself needs them all first.
+    Query* query = BoundQuery();
+    if (query && isVisible() && !localSort && !Filtered())
+        query->ShowFirstRows(FirstScreenRows(), [this] { ShowFirstScreen(); });
     try {
         reopen();
     } catch (...) {
+        if (query)
+            query->ShowFirstRows(0, {});
         EndReload();
         throw;
     }
+    if (query)
+        query->ShowFirstRows(0, {});
     EndReload();
+}
+
+int DataGrid::FirstScreenRows() const {
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize())) + 1;
+}
+
+void DataGrid::ShowFirstScreen() {
+    gridModel->EndReload();
+    executeDelayedItemsLayout();
+    updateGeometries();
+    ClearFooter();
+    SetFooterText(std::max(footerCount, 0), LoadingText());
+    repaint();
+    gridModel->BeginReload();
 }
 
 int DataGrid::CurrentRow() const {

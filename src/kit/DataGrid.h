@@ -163,10 +163,13 @@ public:
     GridColumn& Column(int column) { return gridModel->Columns()[static_cast<size_t>(column)]; }
     int ColumnCount() const { return static_cast<int>(gridModel->Columns().size()); }
 
-    // Reopening the bound query: call Reload around it, or BeginReload/EndReload.
+    // Reopening the bound query: call Reload around it, or BeginReload/EndReload. Reload paints
+    // the first screen of rows as soon as the query has them, while the rest load; the
+    // footer says LoadingText meanwhile, and the totals when all are in.
     void BeginReload();
     void EndReload();
     void Reload(const std::function<void()>& reopen);
+    static QString LoadingText() { return QStringLiteral("读取中…"); }
 
     // The query row of the current grid row, -1 when there is none.
     int CurrentRow() const;
@@ -264,6 +267,9 @@ protected:
 
 private:
     void PlaceFooter();
+    // The rows a screen of the grid shows (at least one), and their painting while more load.
+    int FirstScreenRows() const;
+    void ShowFirstScreen();
     void TitleClicked(int column);
     // Sorts (when sorted by a title) and filters the rows of the result, then shows them.
     void ApplyRows();

@@ -174,9 +174,12 @@ BillCriteria TFormBillReport::Criteria() const {
 void TFormBillReport::ActionYesExecute() {
     if (!AmountBoxesAccepted(Edit2, Edit4))
         return;
-    Workspace::Get().FillBillReport(BillQueryText(Criteria(), BillFilter));
-    Workspace::Get().ShowPage(Workspace::PageBillReport);
+    // The window goes and the page shows first, so that the result's first rows are seen at
+    // once while the rest load.
+    const QString sql = BillQueryText(Criteria(), BillFilter);
     accept();
+    Workspace::Get().ShowPage(Workspace::PageBillReport);
+    Workspace::Get().FillBillReport(sql);
 }
 
 void TFormBillReport::ActionCancelExecute() {
@@ -184,9 +187,10 @@ void TFormBillReport::ActionCancelExecute() {
 }
 
 void TFormBillReport::Button1Click() {
-    Workspace::Get().FillBillReport(BillMonthQueryText(Workspace::Get().WorkingDate()));
-    Workspace::Get().ShowPage(Workspace::PageBillReport);
+    const QString sql = BillMonthQueryText(Workspace::Get().WorkingDate());
     accept();
+    Workspace::Get().ShowPage(Workspace::PageBillReport);
+    Workspace::Get().FillBillReport(sql);
 }
 
 void TFormBillReport::CheckBox1Click() {

@@ -171,9 +171,12 @@ MoneyCriteria TFormMoneyReport::Criteria() const {
 void TFormMoneyReport::BitBtn1Click() {
     if (!AmountBoxesAccepted(Edit2, Edit4))
         return;
-    Workspace::Get().FillMoneyReport(MoneyQueryText(Criteria(), MoneyFilter));
-    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    // The window goes and the page shows first, so that the result's first rows are seen at
+    // once while the rest load.
+    const QString sql = MoneyQueryText(Criteria(), MoneyFilter);
     accept();
+    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    Workspace::Get().FillMoneyReport(sql);
 }
 
 void TFormMoneyReport::BitBtn2Click() {
@@ -181,9 +184,10 @@ void TFormMoneyReport::BitBtn2Click() {
 }
 
 void TFormMoneyReport::Button1Click() {
-    Workspace::Get().FillMoneyReport(MoneyMonthQueryText(Workspace::Get().WorkingDate()));
-    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    const QString sql = MoneyMonthQueryText(Workspace::Get().WorkingDate());
     accept();
+    Workspace::Get().ShowPage(Workspace::PageMoneyReport);
+    Workspace::Get().FillMoneyReport(sql);
 }
 
 void TFormMoneyReport::CheckBox1Click() {

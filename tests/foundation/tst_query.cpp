@@ -39,6 +39,7 @@ private slots:
     void deleteDuringInsertDropsOnlyTheNewRow();
     void largeResultKeepsEveryValue();
     void reopeningKeepsEveryValueOfEachResult();
+    void firstRowsShownWhileTheRestLoad();
     void columnSumReadsEveryRowAsNumber();
     void writesNeedATableWithAKey_data();
     void writesNeedATableWithAKey();
@@ -526,6 +527,54 @@ void TestQuery::deleteRows() {
 
 // A result of many rows is kept in several blocks of cells; reading, changing and deleting rows
 // across a block's end must keep every value in its row and column.
+void TestQuery::firstRowsShownWhileTheRestLoad() {
+    Exec(QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 300) "
+                        "Insert Into Customer (CustomerName, CustomerOwe) Select '客户' || i, i From n"));
+    const QString all = QStringLiteral(
+        "Select CustomerIndex, CustomerName, CustomerOwe From Customer Where CustomerIndex > 1 Order By "
+        "CustomerIndex");
+    Query q(connection.get());
+    int calls = 0;
+    int rowsSeen = -1;
+    QString firstSeen;
+    q.ShowFirstRows(40, [&] {
+        ++calls;
+        rowsSeen = q.RecordCount();
+        firstSeen = q.FieldByName(QStringLiteral("CustomerName")).AsString();
+    });
+    q.Open(all);
+    // Told once, with the first 40 rows readable; then the rest came.
+    QCOMPARE(calls, 1);
+    QCOMPARE(rowsSeen, 40);
+    QCOMPARE(firstSeen, QStringLiteral("客户1"));
+    QCOMPARE(q.RecordCount(), 300);
+    QCOMPARE(q.RecNo(), 0);
+    QCOMPARE(q.ValueAt(299, 1).toString(), QStringLiteral("客户300"));
+    QCOMPARE(q.ColumnSum(2), 300.0 * 301 / 2);
+    // Asked for one opening only.
+    q.Open(all);
+    QCOMPARE(calls, 1);
+    // A result that is whole before the first rows are counted is not told of.
+    q.ShowFirstRows(40, [&] { ++calls; });
+    q.Open(QStringLiteral("Select CustomerIndex, CustomerName From Customer Where CustomerIndex > 1 And "
+                          "CustomerIndex <= 11"));
+    QCOMPARE(calls, 1);
+    QCOMPARE(q.RecordCount(), 10);
+
+    // Whatever goes wrong after the first rows were shown, no half result is kept and the
+    // connection serves the next statement.
+    q.ShowFirstRows(1, [] { throw KestrelError(QStringLiteral("画面出错")); });
+    QVERIFY_THROWS_EXCEPTION(KestrelError, q.Open(all));
+    QVERIFY(!q.Active());
+    q.ShowFirstRows(1, [&] { ++calls; });
+    QVERIFY_THROWS_EXCEPTION(KestrelError,
+                             q.Open(QStringLiteral("Select Abs(v) As a From (Select 1 As v Union All "
+                                                   "Select -9223372036854775807 - 1) As t")));
+    QVERIFY(!q.Active());
+    q.Open(all);
+    QCOMPARE(q.RecordCount(), 300);
+}
+
 void TestQuery::largeResultKeepsEveryValue() {
     Exec(QStringLiteral(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 18000) "

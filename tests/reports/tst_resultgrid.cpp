@@ -74,6 +74,8 @@ private slots:
     void columnsFitTheLargestValues_data();
     void columnsFitTheLargestValues();
     void filterIsInstantOnALargeResult();
+    void firstScreenShowsWhileTheRestLoad_data();
+    void firstScreenShowsWhileTheRestLoad();
     void screenshots();
 
 private:
@@ -985,6 +987,77 @@ void TestResultGrid::filterIsInstantOnALargeResult() {
     for (size_t i = 0; i < keys.size(); ++i)
         QVERIFY2(keys[i] < 3000, qPrintable(times.join(' ')));
     QVERIFY(page.Grid->ShownRowCount() == count / 5);
+}
+
+void TestResultGrid::firstScreenShowsWhileTheRestLoad_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("documents") << true;
+    QTest::newRow("vouchers") << false;
+}
+
+// What the grid paints while a result is read: the paints are counted with the rows the grid
+// had and the footer it showed at each.
+class PaintWatcher : public QObject {
+public:
+    PaintWatcher(DataGrid* grid)
+        : QObject(grid)
+        , grid(grid) {
+        grid->viewport()->installEventFilter(this);
+    }
+    struct Seen {
+        int Rows;
+        QString FirstSerial;
+        QString Footer;
+    };
+    std::vector<Seen> Paints;
+    bool Watching = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (Watching && event->type() == QEvent::Paint)
+            Paints.push_back({grid->model()->rowCount(), grid->model()->index(0, 1).data().toString(),
+                              grid->FooterText(0)});
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    DataGrid* grid;
+};
+
+void TestResultGrid::firstScreenShowsWhileTheRestLoad() {
+    QFETCH(bool, documents);
+    const int count = 3000;
+    FillGeneratedBook(*program, count);
+    ShowWindow();
+    const Page page = PageOf(documents);
+    // As 确定 in the query window does: the page shows, then its result is read.
+    FormMain->PageControl1->setCurrentIndex(page.PageIndex);
+    auto* watcher = new PaintWatcher(page.Grid);
+    watcher->Watching = true;
+    RunAll(documents);
+    watcher->Watching = false;
+    // One paint while the rows were read: a screenful of them, the footer saying it reads on.
+    QCOMPARE(watcher->Paints.size(), size_t(1));
+    const PaintWatcher::Seen first = watcher->Paints.front();
+    QVERIFY2(first.Rows > 5 && first.Rows < 100, qPrintable(QString::number(first.Rows)));
+    QCOMPARE(first.Footer, DataGrid::LoadingText());
+    QCOMPARE(first.FirstSerial,
+             page.Result->ValueAt(0, page.Result->FieldIndex(Fields(documents)[1])).toString());
+    // Then every row, and the totals.
+    QCOMPARE(page.Grid->model()->rowCount(), count);
+    QCOMPARE(page.Grid->FooterText(0), QStringLiteral("共%1条").arg(count));
+
+    // Sorted by a title click, the grid shows nothing before it has every row to sort.
+    ClickTitle(page.Grid, 1);
+    const QList<int> sorted = ShownKeys(page);
+    watcher->Paints.clear();
+    watcher->Watching = true;
+    FormMain->RefreshAll();
+    watcher->Watching = false;
+    QVERIFY(watcher->Paints.empty());
+    QCOMPARE(ShownKeys(page), sorted);
+    QCOMPARE(page.Grid->FooterText(0), QStringLiteral("共%1条").arg(count));
+    QVERIFY(program->Prompts().Messages.empty());
 }
 
 void TestResultGrid::screenshots() {
