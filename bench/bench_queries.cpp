@@ -111,7 +111,6 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
     std::vector<double> firstScreens, wholes;
     for (int run = 0; run < 6; ++run) {
         window->show();
-        QCoreApplication::processEvents();
         QElapsedTimer clock;
         screen.Start();
         clock.start();
@@ -131,6 +130,7 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
         << Ms(wholes.front()) << ", median " << Ms(wholes[wholes.size() / 2])
         << "; ratio to SQLite at its best " << QString::number(wholes.front() / bound.stepRead.Wall, 'f', 2)
         << "\n";
+    out.flush();
     out << "  the rows in the grid equal SQLite's: "
         << (DigestOf(*grid->BoundQuery()) == bound.digest ? "yes" : "NO, they differ") << "\n";
     out << "  scrolling top to bottom in 200 steps: " << QString::number(ScrollTime(grid, 200), 'f', 2)

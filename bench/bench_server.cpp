@@ -239,7 +239,6 @@ Timing TimeDocumentGrid(const std::function<double()>& clock, quint64 boundDiges
     std::vector<double> firstScreens;
     for (int run = 0; run < Repeats + 1; ++run) {
         FormBillReport->show();
-        QCoreApplication::processEvents();
         screen.Start();
         FormBillReport->findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->click();
         if (run > 0)
