@@ -8,13 +8,17 @@
 // wall-clock time (on a shared machine the best run is the one least disturbed by others).
 //
 // usage: kestrel_bench_queries PATH-OF-A-LARGE-Kestrel.mdb   (kestrel_makebenchdb writes one)
+//        kestrel_bench_queries PATH CONNECTION-STRING   the same 确定 on the server's copy of the books
+//          (kestrel_copybooks FILE postgresql:CONNECTION-STRING), against the server at its best
 #include "BenchDocuments.h"
 #include "BenchFirstScreen.h"
+#include "BenchPaint.h"
 #include "BenchProgram.h"
 #include "BenchSqlite.h"
 #include "BenchTiming.h"
 #include "app/Forms.h"
 #include "foundation/JetSql.h"
+#include "foundation/PgBackend.h"
 #include "foundation/PublicFunction.h"
 #include "foundation/Query.h"
 #include "foundation/ShareDM.h"
@@ -32,10 +36,13 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QWindow>
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -89,24 +96,10 @@ double ScrollTime(DataGrid* grid, int steps) {
     return timer.nsecsElapsed() / 1e6 / (steps + 1);
 }
 
-// One result page: SQLite at its best for the result the page shows, the data layer's load of the
-// page's text, the page filled and painted, and scrolling through it. candidates[0] is the
-// program's own text.
-DataGrid* MeasureResultPage(const QString& path, const char* what, const std::vector<Candidate>& candidates,
-                            int page, DataGrid* grid, const std::function<void()>& fill, QDialog* window,
-                            const char* okButton) {
-    out << what << "\n";
-    const Bound bound = BestOfSqlite(path, candidates, out);
-    const Timing open = QueryOpenTime(candidates[0].sql);
-    const Timing first = FirstOpenTime(candidates[0].sql);
-    FormMain->ShowPage(TFormMain::Page(page));
-    const Timing ready = Time([&] {
-        fill();
-        grid->viewport()->grab();
-    });
-    PrintFigures(what, grid->model()->rowCount(), bound, open, first, ready);
-    // As the user asks: 确定 in the query window with its first choices (every row), to the first
-    // screen of rows painted and to the whole result painted with its footer.
+// As the user asks: 确定 in the query window with its first choices (every row), to the first
+// screen of rows painted and to the whole result painted with its footer, as wall-clock time.
+void ClickToFirstScreen(DataGrid* grid, QDialog* window, const char* okButton, double boundWallMs,
+                        const char* boundName) {
     FirstScreenClock screen(grid);
     std::vector<double> firstScreens, wholes;
     for (int run = 0; run < 6; ++run) {
@@ -126,10 +119,29 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
     out << "  确定 in the query window -> first screen painted (" << screen.RowsShown() << " rows): best "
         << Ms(firstScreens.front()) << ", median " << Ms(firstScreens[firstScreens.size() / 2])
         << " (limit 100 ms)\n";
-    out << "  确定 in the query window -> every row painted with the footer (wall): best "
-        << Ms(wholes.front()) << ", median " << Ms(wholes[wholes.size() / 2])
-        << "; ratio to SQLite at its best " << QString::number(wholes.front() / bound.stepRead.Wall, 'f', 2)
-        << "\n";
+    out << "  确定 in the query window -> every row painted with the footer: best " << Ms(wholes.front())
+        << ", median " << Ms(wholes[wholes.size() / 2]) << "; ratio to " << boundName << " "
+        << QString::number(wholes.front() / boundWallMs, 'f', 2) << "\n";
+    out.flush();
+}
+
+// One result page: SQLite at its best for the result the page shows, the data layer's load of the
+// page's text, the page filled and painted, and scrolling through it. candidates[0] is the
+// program's own text.
+DataGrid* MeasureResultPage(const QString& path, const char* what, const std::vector<Candidate>& candidates,
+                            int page, DataGrid* grid, const std::function<void()>& fill, QDialog* window,
+                            const char* okButton) {
+    out << what << "\n";
+    const Bound bound = BestOfSqlite(path, candidates, out);
+    const Timing open = QueryOpenTime(candidates[0].sql);
+    const Timing first = FirstOpenTime(candidates[0].sql);
+    FormMain->ShowPage(TFormMain::Page(page));
+    const Timing ready = Time([&] {
+        fill();
+        grid->viewport()->grab();
+    });
+    PrintFigures(what, grid->model()->rowCount(), bound, open, first, ready);
+    ClickToFirstScreen(grid, window, okButton, bound.stepRead.Wall, "SQLite at its best");
     out.flush();
     out << "  the rows in the grid equal SQLite's: "
         << (DigestOf(*grid->BoundQuery()) == bound.digest ? "yes" : "NO, they differ") << "\n";
@@ -138,17 +150,106 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
     return grid;
 }
 
+// The program as a user starts it: a program folder of its own with a copy of the books (or the
+// server named in its INI), the main window on the screen, signed in as 总经理.
+bool StartAsUser(const QString& folder, const QString& path, const QString& server) {
+    if (!MakeProgramFolder(folder, path, server)) {
+        out << "cannot make a program folder in " << folder << "\n";
+        return false;
+    }
+    SetProgramFolder(folder);
+    Prompts::Install(std::make_unique<BenchPrompts>(out));
+    CreateForms();
+    FormMain->resize(1280, 860);
+    FormMain->show();
+    QElapsedTimer waited;
+    waited.start();
+    const auto ready = [] {
+        return !CurrentRole.isEmpty() && ShareDataModule->ADOConnection1.Connected() &&
+               FormMain->windowHandle() && FormMain->windowHandle()->isExposed();
+    };
+    while (!ready() && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    if (!ready())
+        out << "the program did not start on the books\n";
+    return ready();
+}
+
+// The server at its best for a result: the statement in the server's dialect sent whole (PQexec)
+// on a connection of its own with the program's session settings, every value read; the best wall
+// time of five after a warm-up.
+double ServerBoundMs(const QString& server, const QString& jetSql, int* rows) {
+    QString problem;
+    PGconn* connection = PQconnectdb(PgBackend::ConnectOptions(server, &problem).toUtf8().constData());
+    const QByteArray text = ShareDataModule->ADOConnection1.EngineSql(jetSql).toUtf8();
+    double best = 1e12;
+    for (int run = 0; run < 6; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        PGresult* result = PQexec(connection, text.constData());
+        size_t bytes = 0;
+        *rows = PQntuples(result);
+        for (int r = 0; r < PQntuples(result); ++r)
+            for (int c = 0; c < PQnfields(result); ++c)
+                bytes += static_cast<size_t>(PQgetlength(result, r, c)) + (PQgetvalue(result, r, c)[0] != 0);
+        PQclear(result);
+        if (run > 0 && bytes > 0)
+            best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    PQfinish(connection);
+    return best;
+}
+
+// The two result grids on the server's books: 确定 to the first screen and to every row, against
+// the server at its best for the same statement.
+void MeasureOnServer(const QString& server) {
+    struct Grid {
+        const char* what;
+        QString sql;
+        TFormMain::Page page;
+        DataGrid* grid;
+        QDialog* window;
+        const char* okButton;
+    };
+    const Grid grids[] = {
+        {"document query", BillReportRunText(AllDocumentsBase(), QString(), 0), TFormMain::PageBillReport,
+         FormMain->DBGridEh2, FormBillReport, "SpeedButton1"},
+        {"voucher query", MoneyReportRunText(MoneyReportSelect(), QString(), 0), TFormMain::PageMoneyReport,
+         FormMain->DBGridEh1, FormMoneyReport, "BitBtn1"},
+    };
+    for (const Grid& g : grids) {
+        int rows = 0;
+        const double bound = ServerBoundMs(server, g.sql, &rows);
+        out << g.what << " on the server (" << rows << " rows)\n";
+        out << "  the bound: the program's statement by PQexec on a connection of its own, every value read: "
+            << Ms(bound) << " wall\n";
+        FormMain->ShowPage(g.page);
+        ClickToFirstScreen(g.grid, g.window, g.okButton, bound, "the server at its best");
+        out << "  rows in the grid: " << g.grid->model()->rowCount() << "\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isFile()) {
-        out << "usage: kestrel_bench_queries PATH-OF-A-LARGE-Kestrel.mdb (kestrel_makebenchdb writes one)\n";
+    if (argc < 2 || argc > 3 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isFile()) {
+        out << "usage: kestrel_bench_queries PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]\n"
+               "  (kestrel_makebenchdb writes one); with a connection string, the grids on the server's\n"
+               "  copy of the books (kestrel_copybooks FILE postgresql:CONNECTION-STRING)\n";
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    if (!StartProgramOn(path, out))
+    const QString server = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QTemporaryDir folder;
+    if (!StartAsUser(folder.path(), path, server))
         return 1;
+    if (!server.isEmpty()) {
+        MeasureOnServer(server);
+        DestroyForms();
+        return 0;
+    }
 
     // Documents: every document with its received and open amounts, ordered by date.
     const QString bills = AllDocumentsBase();

@@ -97,6 +97,11 @@ public:
     bool TextBytesAt(int row, int column, QByteArrayView* bytes) const {
         return result.TextBytes(row, column, bytes);
     }
+    // What a column of the open result holds at its widest (see ResultRows::Extent); null when
+    // closed, for no such column, or once rows were changed here.
+    const ResultRows::Extent* ColumnExtent(int column) const {
+        return state == State::Inactive ? nullptr : result.ColumnExtent(column);
+    }
     // The sum of a column over every row of the open result, read as numbers (0 when closed).
     double ColumnSum(int column) const;
     // When the value at a row and column is an integer or a real: sets *number to it and returns

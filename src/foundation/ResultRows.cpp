@@ -36,7 +36,11 @@ void ResultRows::FreeBlock::operator()(void* block) const {
     std::free(block);
 }
 
+static_assert(ResultRows::IntegerType == SQLITE_INTEGER && ResultRows::RealType == SQLITE_FLOAT &&
+              ResultRows::TextType == SQLITE_TEXT);
+
 void ResultRows::Reset() {
+    extentsKnown = false;
     used = 0;
     rows = 0;
     columns = 0;
@@ -65,6 +69,8 @@ void ResultRows::Trim() {
 int ResultRows::Load(sqlite3_stmt* statement, int maxRows) {
     Reset();
     columns = sqlite3_column_count(statement);
+    extents.assign(static_cast<size_t>(columns), Extent());
+    extentsKnown = true;
     return LoadMore(statement, maxRows);
 }
 
@@ -101,6 +107,7 @@ int ResultRows::LoadMore(sqlite3_stmt* statement, int maxRows) {
                 cell.Integer = 0;
                 break;
             }
+            Follow(extents[static_cast<size_t>(c)], cell);
         }
         ++rows;
     }
@@ -112,6 +119,9 @@ int ResultRows::LoadMore(sqlite3_stmt* statement, int maxRows) {
 void ResultRows::Begin(int columnCount) {
     Reset();
     columns = columnCount;
+    nextColumn = 0;
+    extents.assign(static_cast<size_t>(columns), Extent());
+    extentsKnown = true;
 }
 
 void ResultRows::AddNull() {
@@ -119,6 +129,7 @@ void ResultRows::AddNull() {
     cell.Type = SQLITE_NULL;
     cell.Length = 0;
     cell.Integer = 0;
+    ++nextColumn;
 }
 
 void ResultRows::AddInteger(qint64 value) {
@@ -126,6 +137,7 @@ void ResultRows::AddInteger(qint64 value) {
     cell.Type = SQLITE_INTEGER;
     cell.Length = 0;
     cell.Integer = value;
+    Follow(extents[static_cast<size_t>(nextColumn++)], cell);
 }
 
 void ResultRows::AddReal(double value) {
@@ -133,6 +145,7 @@ void ResultRows::AddReal(double value) {
     cell.Type = SQLITE_FLOAT;
     cell.Length = 0;
     cell.Real = value;
+    Follow(extents[static_cast<size_t>(nextColumn++)], cell);
 }
 
 void ResultRows::AddText(const char* bytes, int length) {
@@ -140,6 +153,7 @@ void ResultRows::AddText(const char* bytes, int length) {
     cell.Type = SQLITE_TEXT;
     cell.Length = length;
     cell.Bytes = Keep(bytes, static_cast<size_t>(length));
+    Follow(extents[static_cast<size_t>(nextColumn++)], cell);
 }
 
 QVariant ResultRows::Value(int row, int column) const {
@@ -271,9 +285,11 @@ ResultRows::Cell ResultRows::ToCell(const QVariant& value) {
 
 void ResultRows::SetValue(int row, int column, const QVariant& value) {
     At(row, column) = ToCell(value);
+    extentsKnown = false;
 }
 
 void ResultRows::AppendRow(const std::vector<QVariant>& values) {
+    extentsKnown = false;
     for (int c = 0; c < columns; ++c)
         NewCell() = ToCell(c < static_cast<int>(values.size()) ? values[static_cast<size_t>(c)] : QVariant());
     ++rows;
@@ -314,7 +330,41 @@ void ResultRows::NextTextBlock(size_t length) {
     ++textBlocksUsed;
 }
 
+const ResultRows::Extent* ResultRows::ColumnExtent(int column) const {
+    if (!extentsKnown || column < 0 || column >= static_cast<int>(extents.size()))
+        return nullptr;
+    return &extents[static_cast<size_t>(column)];
+}
+
+int ResultRows::TextUnits(QByteArrayView bytes) {
+    int units = 0;
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = at + bytes.size();
+    while (at < end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            units += 1;
+            at += 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            units += 1;
+            at += 2;
+        } else if ((lead & 0xF0) == 0xE0 && end - at >= 3) {
+            const int code = ((lead & 0x0F) << 12) | ((at[1] & 0x3F) << 6) | (at[2] & 0x3F);
+            units += code >= 0x2e80 ? 2 : 1;
+            at += 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            units += 4;
+            at += 4;
+        } else {
+            units += 2; // a byte that starts no character reads as U+FFFD
+            at += 1;
+        }
+    }
+    return std::min(units, static_cast<int>(bytes.size()));
+}
+
 void ResultRows::EraseRow(int row) {
+    extentsKnown = false;
     // Rare (deleting a row of an open result): the later cells move up by one row.
     for (size_t i = static_cast<size_t>(row) * columns; i + columns < used; ++i)
         CellAt(i) = CellAt(i + columns);

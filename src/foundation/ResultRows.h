@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,7 +36,32 @@ public:
     void AddInteger(qint64 value);
     void AddReal(double value);
     void AddText(const char* bytes, int length);
-    void EndRow() { ++rows; }
+    void EndRow() {
+        ++rows;
+        nextColumn = 0;
+    }
+
+    // What a column holds at its widest, followed while the rows load, so that a grid fits its
+    // columns without reading every row again: the row of its widest text in TextUnits (-1 when
+    // it holds no text), the extremes of its numbers together with 0, and whether it holds numbers.
+    struct Extent {
+        int WidestRow = -1;
+        int WidestUnits = 0;
+        double Low = 0;
+        double High = 0;
+        bool Numbers = false;
+    };
+    // Null for no such column, and once a row was changed, added or erased since the load.
+    const Extent* ColumnExtent(int column) const;
+    // The width of a text in the units columns are fitted by, from its UTF-8 bytes: a character
+    // from U+2E80 on counts two, as does each half of a character beyond U+FFFF, any other one.
+    // Never more than the number of bytes.
+    static int TextUnits(QByteArrayView bytes);
+
+    // The engine's type numbers of the cells that Follow looks at (SQLite's own).
+    static constexpr int IntegerType = 1;
+    static constexpr int RealType = 2;
+    static constexpr int TextType = 3;
 
     QVariant Value(int row, int column) const;
     // When the cell holds a text: appends it to out and returns true, without making a QVariant
@@ -132,6 +158,27 @@ private:
     char* textCursor = nullptr;
     size_t textLeft = 0;
 
+    void Follow(Extent& extent, const Cell& cell) {
+        if (cell.Type == TextType) {
+            // A text no longer in bytes than the widest so far cannot be wider.
+            if (cell.Length > extent.WidestUnits) {
+                const int units = TextUnits(QByteArrayView(cell.Bytes, cell.Length));
+                if (units > extent.WidestUnits) {
+                    extent.WidestUnits = units;
+                    extent.WidestRow = rows;
+                }
+            }
+        } else if (cell.Type == IntegerType || cell.Type == RealType) {
+            const double number = cell.Type == IntegerType ? static_cast<double>(cell.Integer) : cell.Real;
+            extent.Numbers = true;
+            extent.Low = std::min(extent.Low, number);
+            extent.High = std::max(extent.High, number);
+        }
+    }
+
     int rows = 0;
     int columns = 0;
+    int nextColumn = 0; // the column the next Add fills
+    std::vector<Extent> extents;
+    bool extentsKnown = false;
 };

@@ -137,6 +137,12 @@ void QueryGridModel::SetThousands(bool on) {
                          {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
+const ResultRows::Extent* QueryGridModel::ColumnExtent(int column) const {
+    if (!query || column < 0 || column >= static_cast<int>(fieldOfColumn.size()))
+        return nullptr;
+    return query->ColumnExtent(fieldOfColumn[static_cast<size_t>(column)]);
+}
+
 double QueryGridModel::ColumnSum(int column) const {
     if (!query || column < 0 || column >= static_cast<int>(fieldOfColumn.size()))
         return 0;
@@ -744,36 +750,45 @@ void DataGrid::FitColumnsToContent() {
     for (int column = 0; column < ColumnCount(); ++column) {
         if (isColumnHidden(column))
             continue;
+        // What the rows hold at their widest was followed as they loaded; a column whose rows were
+        // changed since, or that mixes texts and numbers, is read row by row.
+        const ResultRows::Extent* extent = gridModel->ColumnExtent(column);
         if (Column(column).Amount) {
             // The widest amount is the largest or the most negative one.
             double low = 0, high = 0;
-            for (int row = 0; row < rows; ++row) {
-                const QVariant value = gridModel->Value(row, column);
-                if (value.isNull())
-                    continue;
-                const double v = value.toDouble();
-                low = std::min(low, v);
-                high = std::max(high, v);
+            if (extent && extent->WidestRow < 0) {
+                low = extent->Low;
+                high = extent->High;
+            } else {
+                for (int row = 0; row < rows; ++row) {
+                    const QVariant value = gridModel->Value(row, column);
+                    if (value.isNull())
+                        continue;
+                    low = std::min(low, value.toDouble());
+                    high = std::max(high, value.toDouble());
+                }
             }
             FitColumnToText(column, AmountCellText(high, gridModel->Thousands()));
             FitColumnToText(column, AmountCellText(low, gridModel->Thousands()));
             continue;
         }
         // Other texts: the longest, a character of Chinese counting two.
-        QString widest;
-        int widestUnits = 0;
-        for (int row = 0; row < rows; ++row) {
-            const QString text = gridModel->DisplayText(row, column);
-            int units = 0;
-            for (const QChar c : text)
-                units += c.unicode() >= 0x2e80 ? 2 : 1;
-            if (units > widestUnits) {
-                widestUnits = units;
-                widest = text;
+        int widestRow = -1;
+        if (extent && !extent->Numbers) {
+            widestRow = extent->WidestRow;
+        } else {
+            int widestUnits = 0;
+            for (int row = 0; row < rows; ++row) {
+                const int units = ResultRows::TextUnits(gridModel->DisplayText(row, column).toUtf8());
+                if (units > widestUnits) {
+                    widestUnits = units;
+                    widestRow = row;
+                }
             }
         }
-        if (widest.isEmpty())
+        if (widestRow < 0)
             continue;
+        const QString widest = gridModel->DisplayText(widestRow, column);
         if (fontMetrics().horizontalAdvance(widest) > nameLimit)
             FitColumnToText(column, fontMetrics().elidedText(widest, Qt::ElideRight, nameLimit));
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ResultRows.h"
 #include "kit/GridRows.h"
 
 #include <QAbstractProxyModel>
@@ -58,6 +59,8 @@ public:
     bool Thousands() const { return thousands; }
     // The sum of a column over every row, read as numbers (0 when the field is absent).
     double ColumnSum(int column) const;
+    // What the column's field holds at its widest, as the rows loaded; null when not known.
+    const ResultRows::Extent* ColumnExtent(int column) const;
     // The column showing a field, -1 when none does.
     int ColumnOf(const QString& fieldName) const;
 
