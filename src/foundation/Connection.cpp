@@ -154,6 +154,15 @@ bool DbConnection::OpenServer() {
         db.close();
         return false;
     }
+    // The server announces every change to the books (ChangeMark counts the announcements).
+    if (!settings.exec(QStringLiteral("LISTEN %1").arg(QLatin1String(Schema::ChangeChannel)))) {
+        lastError = QStringLiteral("数据库服务器不接受本软件需要的通知（LISTEN）：") +
+                    settings.lastError().databaseText().trimmed();
+        db.close();
+        return false;
+    }
+    settings.finish();
+    ++serverOpenings;
     return true;
 }
 
@@ -171,11 +180,21 @@ pg_conn* DbConnection::ServerHandle() const {
 QString DbConnection::ChangeMark() const {
     if (!Connected())
         return QString();
-    // On a server no cheap mark belongs to these books alone: the server's snapshot moves with a
-    // write to any of its databases, so that a result would seldom count as current (and a test's
-    // would depend on other tests' work). "" — the result is read again.
-    if (engine == Engine::PostgreSql)
-        return QString();
+    // On a server every committed change to the books is announced to the workstations listening,
+    // this one included. A round trip brings every announcement of a change committed before it:
+    // the server sends what is pending before it answers. Within a transaction the server holds
+    // them back, and the mark cannot tell.
+    if (engine == Engine::PostgreSql) {
+        pg_conn* server = ServerHandle();
+        if (PQtransactionStatus(server) != PQTRANS_IDLE)
+            return QString();
+        PQclear(PQexec(server, ""));
+        while (PGnotify* notice = PQnotifies(server)) {
+            ++serverChanges;
+            PQfreemem(notice);
+        }
+        return QString::number(serverOpenings) + QLatin1Char(':') + QString::number(serverChanges);
+    }
     // Another connection's commit changes the file's data version; this connection's own changes
     // are counted by the connection.
     sqlite3* handle = Handle();

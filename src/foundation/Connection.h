@@ -86,6 +86,9 @@ private:
     QString lastError;
     QString openPath; // the file of the open connection
     bool damageSeen = false;
+    // On a server: the openings of this object, and the changes announced to this opening.
+    qint64 serverOpenings = 0;
+    mutable qint64 serverChanges = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> keptStatements;
 };
 

@@ -107,6 +107,7 @@ struct Step {
     std::initializer_list<const char*> indexes;
     std::initializer_list<const char*> tables = {};
     std::initializer_list<const char*> dropped = {};
+    bool changeNotices = false; // on a server: the announcement of changes
 };
 constexpr Step steps[] = {
     {2, {"IX_MoneyBill"}}, // now carries MoneySum
@@ -115,6 +116,7 @@ constexpr Step steps[] = {
     {3, {}, {"History"}},
     {4, {}, {}, {"IX_HistoryTime", "IX_HistoryUser", "IX_HistoryAction"}},
     {5, {}, {}, {"IX_HistoryRecord"}},
+    {6, {}, {}, {}, true},
 };
 static_assert(std::data(steps)[std::size(steps) - 1].version == Version, "every version has its step");
 
@@ -156,6 +158,24 @@ const char* const serverHistoryGuard[] = {
     "CREATE OR REPLACE TRIGGER History_Fixed BEFORE UPDATE OR DELETE ON History FOR EACH ROW "
     "EXECUTE FUNCTION kestrel_history_fixed()",
 };
+
+// The server's announcement of changes: a trigger per statement on every table but the history
+// (written with every change anyway), as NOTIFY sends it when the transaction commits.
+QStringList ServerChangeNoticeSql() {
+    QStringList statements{
+        QStringLiteral("CREATE OR REPLACE FUNCTION kestrel_books_changed() RETURNS trigger "
+                       "LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_notify('%1', ''); "
+                       "RETURN NULL; END $$")
+            .arg(QLatin1String(ChangeChannel))};
+    for (const Table& t : tables) {
+        if (qstrcmp(t.name, "History") != 0)
+            statements << QStringLiteral("CREATE OR REPLACE TRIGGER %1_Changed AFTER INSERT OR UPDATE OR "
+                                         "DELETE OR TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
+                                         "kestrel_books_changed()")
+                              .arg(QLatin1String(t.name));
+    }
+    return statements;
+}
 
 QString CreateIndexSql(const Index& index) {
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
@@ -402,6 +422,10 @@ QString CreateSchema(QSqlDatabase db) {
         ok = ok && Exec(query, CreateIndexSql(index), &error);
     for (const char* sql : serverHistoryGuard)
         ok = ok && (engine != Engine::PostgreSql || Exec(query, QString::fromLatin1(sql), &error));
+    if (engine == Engine::PostgreSql) {
+        for (const QString& sql : ServerChangeNoticeSql())
+            ok = ok && Exec(query, sql, &error);
+    }
     for (int slot = 1; slot <= 16 && ok; ++slot) {
         ok = Exec(
             query,
@@ -459,9 +483,10 @@ QString UpgradeDatabase(QSqlDatabase db) {
         return QStringLiteral("无法读取数据库的版本");
     if (ReadVersion(db) >= Version)
         return QString();
-    // One transaction: the file is upgraded whole or stays as it was. Only indexes and new tables
-    // change, so every row stays. The version is read again inside it: on a server another workstation may
-    // have upgraded meanwhile, and its row lock keeps two upgrades apart.
+    // One transaction: the file is upgraded whole or stays as it was. Only indexes, new tables and
+    // on a server the triggers announcing changes are made, so every row stays. The version is
+    // read again inside it: on a server another workstation may have upgraded meanwhile, and its
+    // row lock keeps two upgrades apart.
     if (!query.exec(QLatin1String(engine == Engine::PostgreSql ? "BEGIN" : "BEGIN IMMEDIATE")))
         return query.lastError().text();
     if (engine == Engine::PostgreSql)
@@ -495,6 +520,10 @@ QString UpgradeDatabase(QSqlDatabase db) {
         for (const char* name : step.dropped)
             ok =
                 ok && Exec(query, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)), &error);
+        if (step.changeNotices && engine == Engine::PostgreSql) {
+            for (const QString& sql : ServerChangeNoticeSql())
+                ok = ok && Exec(query, sql, &error);
+        }
     }
     ok = ok && Exec(query, WriteVersionSql(engine, std::max(version, Version)), &error) &&
          Exec(query, QStringLiteral("COMMIT"), &error);

@@ -10,9 +10,15 @@ namespace Schema {
 // The schema version stored in the database (PRAGMA user_version of the file; the table
 // SchemaVersion on a server). A later release raises it and adds an upgrade step from the version
 // before.
-constexpr int Version = 5;
+constexpr int Version = 6;
 
 QStringList TableNames();
+
+// On a server every statement that changes the books' tables (the history aside) announces it on
+// this channel when its transaction commits; a workstation listening to it can tell whether a
+// result it read is still current.
+inline constexpr const char* ChangeChannel = "kestrel_books";
+
 // The integer key column of a table ("" for an unknown table); names match without regard to case.
 QString KeyColumn(const QString& table);
 // The columns of a table in their declared order (none for an unknown table); any case matches.

@@ -53,6 +53,7 @@ private slots:
     void jetFunctionsInSql();
     void documentAmountsReceivedAndOpen();
     void transactionRollsBackUnlessCommitted();
+    void changeMarkMovesWithEveryCommittedChange();
     void schemaTablesAndInitialRows();
     void schemaColumns();
     void schemaPowerRows();
@@ -923,6 +924,39 @@ void TestQuery::documentAmountsReceivedAndOpen() {
     q.Open(sql);
     QCOMPARE(q.FieldByName(QStringLiteral("BillGet")).AsFloat(), -100.0);
     QCOMPARE(q.FieldByName(QStringLiteral("BillOwe")).AsFloat(), 0.0);
+}
+
+void TestQuery::changeMarkMovesWithEveryCommittedChange() {
+    // A second workstation on the same books.
+    DbConnection other;
+    other.Server = connection->Server;
+    other.ConnectionString = connection->ConnectionString;
+    QVERIFY2(other.Open(), qPrintable(other.LastError()));
+    Query q(connection.get());
+    Query elsewhere(&other);
+    const QString first = connection->ChangeMark();
+    QVERIFY(!first.isEmpty());
+    // Reading changes nothing, here or elsewhere.
+    q.Open(QStringLiteral("Select * From Customer"));
+    elsewhere.Open(QStringLiteral("Select * From Bill"));
+    QCOMPARE(connection->ChangeMark(), first);
+    // A change rolled back elsewhere stored nothing.
+    {
+        Transaction tx(other);
+        elsewhere.ExecSql(QStringLiteral("Insert Into Customer (CustomerName) Values ('甲')"));
+    }
+    QCOMPARE(connection->ChangeMark(), first);
+    // A change committed elsewhere, then one made here: each moves the mark.
+    elsewhere.ExecSql(QStringLiteral("Update Account Set AccountBase = 5 Where AccountIndex = 1"));
+    const QString second = connection->ChangeMark();
+    QVERIFY(second != first);
+    QCOMPARE(connection->ChangeMark(), second);
+    q.ExecSql(QStringLiteral("Update Customer Set CustomerPhone = '1' Where CustomerIndex = 1"));
+    const QString third = connection->ChangeMark();
+    QVERIFY(third != second && third != first);
+    // Within a transaction the server cannot tell; the file can.
+    Transaction tx(*connection);
+    QCOMPARE(connection->ChangeMark().isEmpty(), server != nullptr);
 }
 
 void TestQuery::transactionRollsBackUnlessCommitted() {

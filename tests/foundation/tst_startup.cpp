@@ -229,9 +229,32 @@ void TestStartup::serverKeyOpensTheBooksOnTheServer() {
     QCOMPARE(program.Scalar(QStringLiteral("Select Version From SchemaVersion")),
              QString::number(Schema::Version));
     QVERIFY(!QFile::exists(program.DatabasePath()));
+    // Every table but the history announces its changes.
+    const auto noticeTriggers = [] {
+        QSqlQuery count(ShareDataModule->ADOConnection1.Database());
+        return count.exec(
+                   QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname LIKE '%\\_changed'")) &&
+                       count.next()
+                   ? count.value(0).toInt()
+                   : -1;
+    };
+    QCOMPARE(noticeTriggers(), Schema::TableNames().size() - 1);
     // Opening again finds the books as they are.
     program.Exec(QStringLiteral("Insert Into Customer (CustomerName) Values ('甲')"));
     QVERIFY(OpenDatabase());
+    QCOMPARE(program.Scalar(QStringLiteral("Select Count(*) From Customer Where CustomerIndex > 1")),
+             QStringLiteral("1"));
+    // Books of version 5 announced nothing: the upgrade adds the announcements and keeps the rows.
+    {
+        QSqlQuery older(ShareDataModule->ADOConnection1.Database());
+        QVERIFY(older.exec(QStringLiteral("DROP TRIGGER Bill_Changed ON Bill")));
+        QVERIFY(older.exec(QStringLiteral("DROP TRIGGER Customer_Changed ON Customer")));
+        QVERIFY(older.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 5")));
+    }
+    QVERIFY(OpenDatabase());
+    QCOMPARE(program.Scalar(QStringLiteral("Select Version From SchemaVersion")),
+             QString::number(Schema::Version));
+    QCOMPARE(noticeTriggers(), Schema::TableNames().size() - 1);
     QCOMPARE(program.Scalar(QStringLiteral("Select Count(*) From Customer Where CustomerIndex > 1")),
              QStringLiteral("1"));
 }

@@ -401,9 +401,7 @@ void TestAnalysisForm::readsTheResultAgainOnlyAfterAChange() {
     if (meanwhile == QLatin1String("clause"))
         BillFilter = QStringLiteral(" And (BillMan = ") + SqlText(QStringLiteral("张三")) + QLatin1Char(')');
     OpenAnalysis([&](TFormAnalysis* form) {
-        // On a server nothing tells a change to these books alone apart from other work on it: the
-        // query always runs again there.
-        QCOMPARE(form->Rows().Source() == &FormMain->BReportADOQuery, fromResult && !program->OnServer());
+        QCOMPARE(form->Rows().Source() == &FormMain->BReportADOQuery, fromResult);
         QCOMPARE((QStringList{form->Label(11)->text(), form->Label(14)->text()}), figures);
         // Whichever rows it works on, the window shows the figures of the query run now.
         Query fresh(&ShareDataModule->ADOConnection1);
