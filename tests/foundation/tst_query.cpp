@@ -40,6 +40,9 @@ private slots:
     void largeResultKeepsEveryValue();
     void reopeningKeepsEveryValueOfEachResult();
     void firstRowsShownWhileTheRestLoad();
+    void textUnits_data();
+    void textUnits();
+    void columnExtentsFollowTheLoad();
     void columnSumReadsEveryRowAsNumber();
     void writesNeedATableWithAKey_data();
     void writesNeedATableWithAKey();
@@ -574,6 +577,77 @@ void TestQuery::firstRowsShownWhileTheRestLoad() {
     QVERIFY(!q.Active());
     q.Open(all);
     QCOMPARE(q.RecordCount(), 300);
+}
+
+void TestQuery::textUnits_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("units");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("ascii") << QByteArray("O'Brien 12") << 10;
+    QTest::newRow("chinese") << QStringLiteral("客户甲").toUtf8() << 6;
+    QTest::newRow("mixed") << QStringLiteral("客户A1").toUtf8() << 6;
+    // Punctuation and Latin letters below U+2E80 are narrow however many bytes they take.
+    QTest::newRow("narrow symbols") << QStringLiteral("a—b…ü").toUtf8() << 5;
+    QTest::newRow("full-width digits") << QStringLiteral("１２").toUtf8() << 4;
+    // A character beyond U+FFFF is two halves of two units each.
+    QTest::newRow("beyond U+FFFF") << QStringLiteral("货\U0001F600").toUtf8() << 6;
+    // A byte that starts no character reads as one wide replacement, never more than its bytes.
+    QTest::newRow("stray byte") << QByteArray("a\x80") << 2;
+    QTest::newRow("cut character") << QByteArray("\xe5\xae") << 2;
+}
+
+void TestQuery::textUnits() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, units);
+    QCOMPARE(ResultRows::TextUnits(bytes), units);
+}
+
+void TestQuery::columnExtentsFollowTheLoad() {
+    Exec(
+        QStringLiteral("Insert Into Customer (CustomerName, CustomerOwe, CustomerPhone) Values "
+                       "('甲', 5.5, Null), ('ABCDEFG', -12.25, '1'), ('客户乙丙', 3, '22'), ('x', 0, Null)"));
+    Query q(connection.get());
+    q.Open(QStringLiteral("Select CustomerName, CustomerOwe, CustomerPhone, CustomerIndex * 0 + 7 As Seven "
+                          "From Customer Where CustomerIndex > 1 Order By CustomerIndex"));
+    QCOMPARE(q.RecordCount(), 4);
+    // The widest name: 客户乙丙 (8 units) beats ABCDEFG (7 units) though it has fewer characters.
+    const ResultRows::Extent* name = q.ColumnExtent(0);
+    QVERIFY(name);
+    QCOMPARE(name->WidestRow, 2);
+    QCOMPARE(name->WidestUnits, 8);
+    QVERIFY(!name->Numbers);
+    // The numbers' extremes, taken together with 0.
+    const ResultRows::Extent* owe = q.ColumnExtent(1);
+    QVERIFY(owe);
+    QVERIFY(owe->Numbers);
+    QCOMPARE(owe->Low, -12.25);
+    QCOMPARE(owe->High, 5.5);
+    QCOMPARE(owe->WidestRow, -1);
+    const ResultRows::Extent* seven = q.ColumnExtent(3);
+    QVERIFY(seven && seven->Numbers);
+    QCOMPARE(seven->Low, 0.0);
+    QCOMPARE(seven->High, 7.0);
+    // Nulls widen nothing; the phone column is text where it is not null.
+    const ResultRows::Extent* phone = q.ColumnExtent(2);
+    QVERIFY(phone);
+    QCOMPARE(phone->WidestRow, 2);
+    QCOMPARE(phone->WidestUnits, 2);
+    QVERIFY(!q.ColumnExtent(4));
+    QVERIFY(!q.ColumnExtent(-1));
+
+    // A changed row makes the extents unknown (the grid then reads the rows); the next load
+    // follows them again.
+    q.Open(QStringLiteral("Select * From Customer Where CustomerName = 'x'"));
+    QVERIFY(q.ColumnExtent(0));
+    q.Edit();
+    q.FieldByName(QStringLiteral("CustomerName")).SetAsString(QStringLiteral("一个很长很长的名字"));
+    q.Post();
+    QVERIFY(!q.ColumnExtent(0));
+    q.Open(QStringLiteral("Select CustomerName From Customer Where CustomerIndex > 1"));
+    QVERIFY(q.ColumnExtent(0));
+    QCOMPARE(q.ColumnExtent(0)->WidestUnits, 18);
+    q.Close();
+    QVERIFY(!q.ColumnExtent(0));
 }
 
 void TestQuery::largeResultKeepsEveryValue() {
