@@ -183,19 +183,37 @@ double ServerBoundMs(const QString& server, const QString& jetSql, int* rows) {
     QString problem;
     PGconn* connection = PQconnectdb(PgBackend::ConnectOptions(server, &problem).toUtf8().constData());
     const QByteArray text = ShareDataModule->ADOConnection1.EngineSql(jetSql).toUtf8();
-    double best = 1e12;
-    for (int run = 0; run < 6; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        PGresult* result = PQexec(connection, text.constData());
-        size_t bytes = 0;
-        *rows = PQntuples(result);
+    // Every value of a result read once, as a client would copy it.
+    auto readAll = [](PGresult* result, size_t* bytes) {
         for (int r = 0; r < PQntuples(result); ++r)
             for (int c = 0; c < PQnfields(result); ++c)
-                bytes += static_cast<size_t>(PQgetlength(result, r, c)) + (PQgetvalue(result, r, c)[0] != 0);
-        PQclear(result);
-        if (run > 0 && bytes > 0)
-            best = std::min(best, clock.nsecsElapsed() / 1e6);
+                *bytes += static_cast<size_t>(PQgetlength(result, r, c)) + (PQgetvalue(result, r, c)[0] != 0);
+    };
+    double best = 1e12;
+    for (int run = 0; run < 6; ++run) {
+        // The whole result at once, and row by row as it arrives (no result held whole): whichever
+        // is faster, run by run.
+        for (bool singleRows : {false, true}) {
+            QElapsedTimer clock;
+            clock.start();
+            size_t bytes = 0;
+            int count = 0;
+            if (!singleRows) {
+                PGresult* result = PQexec(connection, text.constData());
+                count = PQntuples(result);
+                readAll(result, &bytes);
+                PQclear(result);
+            } else if (PQsendQuery(connection, text.constData()) && PQsetSingleRowMode(connection)) {
+                while (PGresult* result = PQgetResult(connection)) {
+                    count += PQntuples(result);
+                    readAll(result, &bytes);
+                    PQclear(result);
+                }
+            }
+            *rows = count;
+            if (run > 0 && bytes > 0)
+                best = std::min(best, clock.nsecsElapsed() / 1e6);
+        }
     }
     PQfinish(connection);
     return best;
@@ -222,7 +240,9 @@ void MeasureOnServer(const QString& server) {
         int rows = 0;
         const double bound = ServerBoundMs(server, g.sql, &rows);
         out << g.what << " on the server (" << rows << " rows)\n";
-        out << "  the bound: the program's statement by PQexec on a connection of its own, every value read: "
+        out << "  the bound: the program's statement on a connection of its own, every value read, the "
+               "faster of "
+               "the whole result at once and row by row: "
             << Ms(bound) << " wall\n";
         FormMain->ShowPage(g.page);
         ClickToFirstScreen(g.grid, g.window, g.okButton, bound, "the server at its best");

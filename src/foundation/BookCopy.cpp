@@ -151,6 +151,16 @@ void TakeEveryTable(DbConnection& to) {
         throw KestrelError(query.lastError().text());
 }
 
+// A server plans its statements by what it knows of the tables' rows; until its own
+// maintenance gets to the copied ones, a large document query could take several times as long.
+// The copy is committed whether or not this succeeds.
+void RefreshStatistics(DbConnection& to) {
+    if (to.CurrentEngine() != Engine::PostgreSql)
+        return;
+    QSqlQuery query(to.Database());
+    query.exec(QStringLiteral("ANALYZE %1").arg(Schema::TableNames().join(QStringLiteral(", "))));
+}
+
 // Every table of from written over the one of to in one transaction on to, then the figures of
 // both compared before it is committed: the target gets the whole copy or keeps what it held.
 QString CopyOver(DbConnection& from, DbConnection& to, std::vector<TableFigures>* copied) {
@@ -178,6 +188,7 @@ QString CopyOver(DbConnection& from, DbConnection& to, std::vector<TableFigures>
     } catch (const KestrelError& error) {
         return unchanged + error.Message();
     }
+    RefreshStatistics(to);
     return QString();
 }
 

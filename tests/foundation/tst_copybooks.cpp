@@ -45,6 +45,13 @@ void TestCopyBooks::fileToServerAndBack() {
     QCOMPARE(figures.size(), size_t(Schema::TableNames().size()));
     QVERIFY(
         BookCopy::Describe(figures).contains(QStringLiteral("Customer：28 行，CustomerOwe 合计 4441.50")));
+    // The server knows what the copied tables hold, so that it plans the first queries well.
+    {
+        Query analysed(&onServer);
+        analysed.Open(QStringLiteral("Select Count(*) From pg_stat_user_tables Where Lower(relname) In "
+                                     "('bill', 'customer', 'moneytable') And last_analyze Is Not Null"));
+        QCOMPARE(analysed.Fields(0).AsInteger(), qint64(3));
+    }
 
     // New records on the server get keys after the copied ones.
     Query q(&onServer);
