@@ -203,7 +203,8 @@ double ServerBoundMs(const QString& server, const QString& jetSql, int* rows) {
                 count = PQntuples(result);
                 readAll(result, &bytes);
                 PQclear(result);
-            } else if (PQsendQuery(connection, text.constData()) && PQsetSingleRowMode(connection)) {
+            } else if (PQsendQuery(connection, text.constData())) {
+                PQsetSingleRowMode(connection); // if refused, the whole result comes as one
                 while (PGresult* result = PQgetResult(connection)) {
                     count += PQntuples(result);
                     readAll(result, &bytes);
@@ -240,9 +241,8 @@ void MeasureOnServer(const QString& server) {
         int rows = 0;
         const double bound = ServerBoundMs(server, g.sql, &rows);
         out << g.what << " on the server (" << rows << " rows)\n";
-        out << "  the bound: the program's statement on a connection of its own, every value read, the "
-               "faster of "
-               "the whole result at once and row by row: "
+        out << "  the bound: the program's statement on a connection of its own, every value read, "
+               "the faster of the whole result at once and row by row: "
             << Ms(bound) << " wall\n";
         FormMain->ShowPage(g.page);
         ClickToFirstScreen(g.grid, g.window, g.okButton, bound, "the server at its best");
