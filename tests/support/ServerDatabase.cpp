@@ -13,23 +13,69 @@ QString ServerDatabase::TestServer() {
     return qEnvironmentVariable("KESTREL_PG_TEST");
 }
 
-QString ServerDatabase::Administer(const QString& sql) {
+namespace {
+
+// Opens a connection to the server's own database; "" or the error.
+QString OpenAdministration(QSqlDatabase& db) {
+    QString problem;
+    db.setConnectOptions(PgBackend::ConnectOptions(ServerDatabase::TestServer(), &problem));
+    if (!problem.isEmpty())
+        return problem;
+    return db.open() ? QString() : db.lastError().text();
+}
+
+const QString KeptAdministration = QStringLiteral("kestrel-admin");
+bool administrationClosed = false;
+
+void CloseAdministration() {
+    QSqlDatabase::database(KeptAdministration, false).close();
+    QSqlDatabase::removeDatabase(KeptAdministration);
+    administrationClosed = true;
+}
+
+// One statement on a connection of its own (outside the application's lifetime).
+QString AdministerOnce(const QString& sql) {
     const QString connection = QStringLiteral("kestrel-admin-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        QString problem;
-        db.setConnectOptions(PgBackend::ConnectOptions(TestServer(), &problem));
-        if (!problem.isEmpty())
-            error = problem;
-        else if (!db.open())
-            error = db.lastError().text();
-        else if (QSqlQuery query(db); !query.exec(sql))
-            error = query.lastError().text();
+        error = OpenAdministration(db);
+        if (error.isEmpty()) {
+            if (QSqlQuery query(db); !query.exec(sql))
+                error = query.lastError().text();
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     return error;
+}
+
+} // namespace
+
+QString ServerDatabase::Administer(const QString& sql) {
+    // Every test makes and drops a database: one connection kept for the program's run spares the
+    // server starting two sessions per test. Closed when the application object goes.
+    if (!QCoreApplication::instance() || administrationClosed)
+        return AdministerOnce(sql);
+    if (!QSqlDatabase::contains(KeptAdministration)) {
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), KeptAdministration);
+        qAddPostRoutine(CloseAdministration);
+    }
+    QSqlDatabase db = QSqlDatabase::database(KeptAdministration, false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!db.isOpen()) {
+            if (const QString problem = OpenAdministration(db); !problem.isEmpty())
+                return problem;
+        }
+        QSqlQuery query(db);
+        if (query.exec(sql))
+            return QString();
+        // A connection the server has closed is opened again once.
+        if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
+            return query.lastError().text();
+        db.close();
+    }
+    return QStringLiteral("no connection to the test server");
 }
 
 ServerDatabase::ServerDatabase(const QString& options) {
