@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -105,6 +106,24 @@ namespace {
 // signed by kind; dates in three months, some with a time of day; customers whose names differ in
 // letter case; serials out of step with the keys.
 void FillGeneratedBook(TestProgram& program, int count) {
+    // The indexes of the two tables are made again after the fill, as the books had them: one
+    // sort each instead of a B-tree insert per row and index.
+    QStringList names, indexes;
+    {
+        QSqlQuery q(ShareDataModule->ADOConnection1.Database());
+        q.exec(program.OnServer()
+                   ? QStringLiteral("Select indexname, indexdef From pg_indexes Where schemaname = "
+                                    "current_schema() And lower(tablename) In ('bill', 'moneytable') "
+                                    "And indexdef Not Like 'CREATE UNIQUE%'")
+                   : QStringLiteral("Select name, sql From sqlite_master Where type = 'index' And sql Is Not "
+                                    "Null And tbl_name In ('Bill', 'MoneyTable')"));
+        while (q.next()) {
+            names << q.value(0).toString();
+            indexes << q.value(1).toString();
+        }
+    }
+    for (const QString& name : names)
+        program.Exec(QStringLiteral("Drop Index ") + name);
     program.Exec("Insert Into Account (AccountIndex, AccountName, AccountBase, AccountMan) Values "
                  "(2, '现金', 100, '财务主管'), (3, 'Bank of Asia', 0, '张三')");
     const QString numbers =
@@ -143,6 +162,8 @@ void FillGeneratedBook(TestProgram& program, int count) {
                  amount + QStringLiteral(" End, Case When i % 3 = 0 Then ") + amount +
                  QStringLiteral(" Else 0 End, Case When i % 3 = 0 Then -1 Else 1 End * ") + amount +
                  QStringLiteral(" From n"));
+    for (const QString& index : indexes)
+        program.Exec(index);
 }
 
 // Types text key by key, Chinese characters included.
@@ -429,31 +450,44 @@ void TestResultGrid::titleClicksSort() {
     const int dateField = q.FieldIndex(page.DateField);
     const int keyField = q.FieldIndex(page.Key);
 
-    // The order computed here: the column by its kind, then date and key ascending.
+    // The order computed here: the column by its kind, then date and key ascending. Each row's
+    // values are read (and its dates parsed) once, not at every comparison.
+    struct Row {
+        double Number = 0;
+        QDateTime Date;
+        QString Text;
+        QDateTime Created;
+        int Key = 0;
+    };
+    std::vector<Row> values;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        const QVariant v = q.ValueAt(r, field);
+        values.push_back(
+            Row{kind == 0 ? v.toDouble() : 0.0, kind == 1 ? ParseStoredDate(v.toString()) : QDateTime(),
+                kind == 2 ? v.toString() : QString(), ParseStoredDate(q.ValueAt(r, dateField).toString()),
+                q.ValueAt(r, keyField).toInt()});
+    }
     auto expected = [&](bool descending) {
         std::vector<int> rows(static_cast<size_t>(q.RecordCount()));
         std::iota(rows.begin(), rows.end(), 0);
-        auto byColumn = [&](int a, int b) {
-            const QVariant x = q.ValueAt(a, field), y = q.ValueAt(b, field);
+        auto byColumn = [&](const Row& x, const Row& y) {
             int c = 0;
             if (kind == 0)
-                c = x.toDouble() < y.toDouble() ? -1 : (x.toDouble() > y.toDouble() ? 1 : 0);
+                c = x.Number < y.Number ? -1 : (x.Number > y.Number ? 1 : 0);
             else if (kind == 1)
-                c = ParseStoredDate(x.toString()) < ParseStoredDate(y.toString())
-                        ? -1
-                        : (ParseStoredDate(x.toString()) > ParseStoredDate(y.toString()) ? 1 : 0);
+                c = x.Date < y.Date ? -1 : (x.Date > y.Date ? 1 : 0);
             else
-                c = x.toString().compare(y.toString(), Qt::CaseInsensitive);
+                c = x.Text.compare(y.Text, Qt::CaseInsensitive);
             return descending ? -c : c;
         };
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            if (const int c = byColumn(a, b))
+            const Row& x = values[static_cast<size_t>(a)];
+            const Row& y = values[static_cast<size_t>(b)];
+            if (const int c = byColumn(x, y))
                 return c < 0;
-            const QDateTime da = ParseStoredDate(q.ValueAt(a, dateField).toString());
-            const QDateTime db = ParseStoredDate(q.ValueAt(b, dateField).toString());
-            if (da != db)
-                return da < db;
-            return q.ValueAt(a, keyField).toInt() < q.ValueAt(b, keyField).toInt();
+            if (x.Created != y.Created)
+                return x.Created < y.Created;
+            return x.Key < y.Key;
         });
         QList<int> keys;
         for (int row : rows)
