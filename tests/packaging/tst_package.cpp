@@ -202,17 +202,33 @@ void TestPackage::initTestCase() {
     QCOMPARE(built.size(), 1);
     package = work.filePath(QStringLiteral("old/") + built.first());
     version = built.first().section(QLatin1Char('_'), 1, 1);
-    // The same program as a later release, for the upgrade.
-    ran = Run(QStringLiteral("cpack"),
-              common + QStringList{QStringLiteral("-D"),
-                                   QStringLiteral("CPACK_PACKAGE_VERSION=%1+upgrade").arg(version),
-                                   QStringLiteral("-B"), work.filePath(QStringLiteral("new"))},
+    // The same program as a later release, for the upgrade: the package with a higher version in
+    // its control file (what cpack would build again with that version, without the build's install
+    // and the libraries' lookup once more).
+    const QString unpacked = work.filePath(QStringLiteral("new/root"));
+    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("new"))));
+    ran = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-R"), package, unpacked}, build);
+    QVERIFY2(ran.Code == 0, qPrintable(ran.Output));
+    QFile control(unpacked + QStringLiteral("/DEBIAN/control"));
+    QVERIFY(control.open(QIODevice::ReadOnly));
+    QString fields = QString::fromUtf8(control.readAll());
+    control.close();
+    static const QRegularExpression versionLine(QStringLiteral("^Version: .*$"),
+                                                QRegularExpression::MultilineOption);
+    QVERIFY(fields.contains(versionLine));
+    fields.replace(versionLine, QStringLiteral("Version: %1+upgrade").arg(version));
+    QVERIFY(control.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    control.write(fields.toUtf8());
+    control.close();
+    newer = work.filePath(QStringLiteral("new/") + QString(built.first())
+                                                       .replace(QLatin1Char('_') + version + QLatin1Char('_'),
+                                                                QStringLiteral("_%1+upgrade_").arg(version)));
+    ran = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-Zgzip"), QStringLiteral("-b"), unpacked, newer},
               build);
     QVERIFY2(ran.Code == 0, qPrintable(ran.Output));
     const QStringList later =
         QDir(work.filePath(QStringLiteral("new"))).entryList({QStringLiteral("kestrel_*.deb")});
     QCOMPARE(later.size(), 1);
-    newer = work.filePath(QStringLiteral("new/") + later.first());
     QCOMPARE(later.first().section(QLatin1Char('_'), 1, 1), version + QStringLiteral("+upgrade"));
 }
 
