@@ -12,9 +12,17 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
     -DKESTREL_SANITIZE=ON -DKESTREL_UNITY_BUILD=ON
 cmake --build "$build"
+# The tests' books, temporary folders and the test server's files are kept in memory where the
+# machine offers it: nothing of a test outlives the run, and the tests wait for no disk flushes.
+scratch=""
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    scratch=$(mktemp -d /dev/shm/kestrel-tests.XXXXXX)
+    chmod 755 "$scratch"
+    export TMPDIR="$scratch"
+fi
 server=$(bash "$root/scripts/pg-server.sh" start)
 server_dir=$(echo "$server" | head -n 1)
-trap 'bash "$root/scripts/pg-server.sh" stop "$server_dir"' EXIT
+trap 'bash "$root/scripts/pg-server.sh" stop "$server_dir"; [ -z "$scratch" ] || rm -rf "$scratch"' EXIT
 export KESTREL_PG_TEST=$(echo "$server" | tail -n 1)
 cd "$build"
 # Every test runs twice in one CTest queue: with its books in a database file, and (label "server")
