@@ -13,8 +13,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
     -DKESTREL_SANITIZE=ON -DKESTREL_UNITY_BUILD=ON
 cmake --build "$build"
 # The tests' books, temporary folders and the test server's files are kept in memory where the
-# machine offers room for them (a run uses about 600 MB at the most; 4 GB free asked): nothing of a test
-# outlives the run, and the tests wait for no disk flushes.
+# machine offers room for them (a run uses about 600 MB at the most; 4 GB free asked): nothing of
+# a test outlives the run, and the tests wait for no disk flushes.
 scratch=""
 if [ -d /dev/shm ] && [ -w /dev/shm ] &&
     [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge $((4 * 1024 * 1024)) ]; then
