@@ -491,7 +491,7 @@ void TestResultGrid::titleClicksSort() {
         });
         QList<int> keys;
         for (int row : rows)
-            keys << q.ValueAt(row, keyField).toInt();
+            keys << values[static_cast<size_t>(row)].Key;
         return keys;
     };
 

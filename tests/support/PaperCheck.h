@@ -21,33 +21,12 @@ struct Glyph {
     QRectF Box; // points, from the page's top left corner
 };
 
-// The characters of a PDF page with their boxes, in the order they were written; spaces (which
-// the reader also makes up between texts) left out.
-inline std::vector<Glyph> GlyphsOf(QPdfDocument& pdf, int page) {
-    std::vector<Glyph> glyphs;
-    const QString all = pdf.getAllText(page).text();
-    for (int i = 0; i < all.size(); ++i) {
-        if (all[i].isSpace() || all[i].category() == QChar::Other_Control)
-            continue;
-        const QPdfSelection one = pdf.getSelectionAtIndex(page, i, 1);
-        glyphs.push_back(Glyph{one.text().isEmpty() ? all[i] : one.text().at(0), one.boundingRectangle()});
-    }
-    return glyphs;
-}
-
-inline QString Describe(const QRectF& r) {
-    return QStringLiteral("(%1,%2 %3x%4)")
-        .arg(r.x(), 0, 'f', 1)
-        .arg(r.y(), 0, 'f', 1)
-        .arg(r.width(), 0, 'f', 1)
-        .arg(r.height(), 0, 'f', 1);
-}
-
-// The characters of a PDF page without their boxes: the reader gives a box per call, and each call
-// reads the page again, so boxes are asked for a run of characters at once (the run's box is the
-// union of its characters' boxes).
+// The characters of a PDF page in the order they were written, spaces (which the reader also
+// makes up between texts) left out, without their boxes: the reader gives a box per call, and each
+// call reads the page again, so a check asks for the box of a run of characters at once (the run's
+// box is the union of its characters' boxes).
 struct PageCharacters {
-    QString Characters;      // spaces left out, as in GlyphsOf
+    QString Characters;
     std::vector<int> Places; // each character's place in the page's whole text
 };
 
@@ -61,6 +40,26 @@ inline PageCharacters CharactersOf(QPdfDocument& pdf, int page) {
         chars.Places.push_back(i);
     }
     return chars;
+}
+
+// The same characters each with its own box.
+inline std::vector<Glyph> GlyphsOf(QPdfDocument& pdf, int page) {
+    const PageCharacters chars = CharactersOf(pdf, page);
+    std::vector<Glyph> glyphs;
+    for (size_t i = 0; i < chars.Places.size(); ++i) {
+        const QPdfSelection one = pdf.getSelectionAtIndex(page, chars.Places[i], 1);
+        const QChar written = chars.Characters[static_cast<qsizetype>(i)];
+        glyphs.push_back(Glyph{one.text().isEmpty() ? written : one.text().at(0), one.boundingRectangle()});
+    }
+    return glyphs;
+}
+
+inline QString Describe(const QRectF& r) {
+    return QStringLiteral("(%1,%2 %3x%4)")
+        .arg(r.x(), 0, 'f', 1)
+        .arg(r.y(), 0, 'f', 1)
+        .arg(r.width(), 0, 'f', 1)
+        .arg(r.height(), 0, 'f', 1);
 }
 
 // Writes the prepared report to PDF as the preview's PDF button does and checks that every text
