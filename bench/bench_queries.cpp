@@ -98,11 +98,14 @@ double ScrollTime(DataGrid* grid, int steps) {
 
 // As the user asks: 确定 in the query window with its first choices (every row), to the first
 // screen of rows painted and to the whole result painted with its footer, as wall-clock time.
+// pairedBound, when given, runs the bound once and returns its wall time: it runs before each
+// click, so that each ratio compares two runs under the same load of a shared machine.
 void ClickToFirstScreen(DataGrid* grid, QDialog* window, const char* okButton, double boundWallMs,
-                        const char* boundName) {
+                        const char* boundName, const std::function<double()>& pairedBound = {}) {
     FirstScreenClock screen(grid);
-    std::vector<double> firstScreens, wholes;
+    std::vector<double> firstScreens, wholes, pairedRatios;
     for (int run = 0; run < 6; ++run) {
+        const double boundMs = pairedBound ? pairedBound() : 0;
         window->show();
         QElapsedTimer clock;
         screen.Start();
@@ -113,15 +116,23 @@ void ClickToFirstScreen(DataGrid* grid, QDialog* window, const char* okButton, d
             continue; // the warm-up
         firstScreens.push_back(screen.ShownMs());
         wholes.push_back(clock.nsecsElapsed() / 1e6);
+        if (pairedBound)
+            pairedRatios.push_back(wholes.back() / boundMs);
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     std::sort(firstScreens.begin(), firstScreens.end());
     std::sort(wholes.begin(), wholes.end());
     out << "  确定 in the query window -> first screen painted (" << screen.RowsShown() << " rows): best "
-        << Ms(firstScreens.front()) << ", median " << Ms(firstScreens[firstScreens.size() / 2])
-        << " (limit 100 ms)\n";
+        << Ms(firstScreens.front()) << ", median " << Ms(median(firstScreens)) << " (limit 100 ms)\n";
     out << "  确定 in the query window -> every row painted with the footer: best " << Ms(wholes.front())
-        << ", median " << Ms(wholes[wholes.size() / 2]) << "; ratio to " << boundName << " "
+        << ", median " << Ms(median(wholes)) << "; ratio to " << boundName << " "
         << QString::number(wholes.front() / boundWallMs, 'f', 2) << "\n";
+    if (pairedBound)
+        out << "  the same, each click paired with a run of the bound just before it: median ratio "
+            << QString::number(median(pairedRatios), 'f', 2) << "\n";
     out.flush();
 }
 
@@ -141,7 +152,14 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
         grid->viewport()->grab();
     });
     PrintFigures(what, grid->model()->rowCount(), bound, open, first, ready);
-    ClickToFirstScreen(grid, window, okButton, bound.stepRead.Wall, "SQLite at its best");
+    sqlite3* boundEngine = OpenEngine(path, bound.setting);
+    ClickToFirstScreen(grid, window, okButton, bound.stepRead.Wall, "SQLite at its best", [&] {
+        QElapsedTimer clock;
+        clock.start();
+        StepAll(boundEngine, bound.sql, true);
+        return clock.nsecsElapsed() / 1e6;
+    });
+    sqlite3_close(boundEngine);
     out.flush();
     out << "  the rows in the grid equal SQLite's: "
         << (DigestOf(*grid->BoundQuery()) == bound.digest ? "yes" : "NO, they differ") << "\n";
@@ -176,23 +194,23 @@ bool StartAsUser(const QString& folder, const QString& path, const QString& serv
     return ready();
 }
 
-// The server at its best for a result: the statement in the server's dialect sent whole (PQexec)
-// on a connection of its own with the program's session settings, every value read; the best wall
-// time of five after a warm-up.
-double ServerBoundMs(const QString& server, const QString& jetSql, int* rows) {
-    QString problem;
-    PGconn* connection = PQconnectdb(PgBackend::ConnectOptions(server, &problem).toUtf8().constData());
-    const QByteArray text = ShareDataModule->ADOConnection1.EngineSql(jetSql).toUtf8();
-    // Every value of a result read once, as a client would copy it.
-    auto readAll = [](PGresult* result, size_t* bytes) {
-        for (int r = 0; r < PQntuples(result); ++r)
-            for (int c = 0; c < PQnfields(result); ++c)
-                *bytes += static_cast<size_t>(PQgetlength(result, r, c)) + (PQgetvalue(result, r, c)[0] != 0);
-    };
-    double best = 1e12;
-    for (int run = 0; run < 6; ++run) {
-        // The whole result at once, and row by row as it arrives (no result held whole): whichever
-        // is faster, run by run.
+// The server at its best for a result: a statement in the server's dialect sent whole on a
+// connection of its own with the program's session settings, every value read.
+class ServerBound {
+public:
+    ServerBound(const QString& server, const QString& jetSql)
+        : text(ShareDataModule->ADOConnection1.EngineSql(jetSql).toUtf8()) {
+        QString problem;
+        connection = PQconnectdb(PgBackend::ConnectOptions(server, &problem).toUtf8().constData());
+    }
+    ~ServerBound() { PQfinish(connection); }
+    ServerBound(const ServerBound&) = delete;
+    ServerBound& operator=(const ServerBound&) = delete;
+
+    // One run: the whole result at once (PQexec), and row by row as it arrives (no result held
+    // whole); the wall time of the faster, 1e12 when nothing was read.
+    double RunMs(int* rows = nullptr) {
+        double best = 1e12;
         for (bool singleRows : {false, true}) {
             QElapsedTimer clock;
             clock.start();
@@ -201,51 +219,98 @@ double ServerBoundMs(const QString& server, const QString& jetSql, int* rows) {
             if (!singleRows) {
                 PGresult* result = PQexec(connection, text.constData());
                 count = PQntuples(result);
-                readAll(result, &bytes);
+                ReadAll(result, &bytes);
                 PQclear(result);
             } else if (PQsendQuery(connection, text.constData())) {
                 PQsetSingleRowMode(connection); // if refused, the whole result comes as one
                 while (PGresult* result = PQgetResult(connection)) {
                     count += PQntuples(result);
-                    readAll(result, &bytes);
+                    ReadAll(result, &bytes);
                     PQclear(result);
                 }
             }
-            *rows = count;
-            if (run > 0 && bytes > 0)
+            if (rows)
+                *rows = count;
+            if (bytes > 0)
                 best = std::min(best, clock.nsecsElapsed() / 1e6);
         }
+        return best;
     }
-    PQfinish(connection);
-    return best;
-}
+    // The best of five runs after a warm-up.
+    double BestMs(int* rows) {
+        RunMs(rows);
+        double best = 1e12;
+        for (int run = 0; run < 5; ++run)
+            best = std::min(best, RunMs(rows));
+        return best;
+    }
+
+private:
+    // Every value of a result read once, as a client would copy it.
+    static void ReadAll(PGresult* result, size_t* bytes) {
+        for (int r = 0; r < PQntuples(result); ++r)
+            for (int c = 0; c < PQnfields(result); ++c)
+                *bytes += static_cast<size_t>(PQgetlength(result, r, c)) + (PQgetvalue(result, r, c)[0] != 0);
+    }
+
+    QByteArray text;
+    PGconn* connection = nullptr;
+};
 
 // The two result grids on the server's books: 确定 to the first screen and to every row, against
 // the server at its best for the same statement.
 void MeasureOnServer(const QString& server) {
     struct Grid {
         const char* what;
-        QString sql;
+        std::vector<Candidate> candidates; // the first is the program's statement
         TFormMain::Page page;
         DataGrid* grid;
         QDialog* window;
         const char* okButton;
     };
     const Grid grids[] = {
-        {"document query", BillReportRunText(AllDocumentsBase(), QString(), 0), TFormMain::PageBillReport,
-         FormMain->DBGridEh2, FormBillReport, "SpeedButton1"},
-        {"voucher query", MoneyReportRunText(MoneyReportSelect(), QString(), 0), TFormMain::PageMoneyReport,
-         FormMain->DBGridEh1, FormMoneyReport, "BitBtn1"},
+        {"document query", DocumentCandidates(), TFormMain::PageBillReport, FormMain->DBGridEh2,
+         FormBillReport, "SpeedButton1"},
+        {"voucher query",
+         {{"the program's statement", MoneyReportRunText(MoneyReportSelect(), QString(), 0)},
+          {"an explicit join of the vouchers with their accounts",
+           QStringLiteral(
+               "Select MoneyIndex,MoneyCreateTime,MoneySerial,AccountName,MoneyUser,MoneyIn,MoneyOut,"
+               "MoneySum,MoneyMan,MoneyReason,MoneyType,MoneyToken,MoneyRemark From MoneyTable "
+               "Inner Join Account On AccountIndex = MoneyAccount Order By MoneyCreateTime,MoneyIndex")}},
+         TFormMain::PageMoneyReport,
+         FormMain->DBGridEh1,
+         FormMoneyReport,
+         "BitBtn1"},
     };
     for (const Grid& g : grids) {
-        int rows = 0;
-        const double bound = ServerBoundMs(server, g.sql, &rows);
-        out << g.what << " on the server (" << rows << " rows)\n";
-        out << "  the bound: the program's statement on a connection of its own, every value read, "
-               "the faster of the whole result at once and row by row: "
-            << Ms(bound) << " wall\n";
+        out << g.what << " on the server\n";
+        out << "  each statement on a connection of its own, every value read, the faster of the whole "
+               "result at once and row by row (best of five):\n";
+        std::unique_ptr<ServerBound> best;
+        double bound = 1e12;
+        int rows = -1;
+        QString bestWhat;
+        for (const Candidate& candidate : g.candidates) {
+            auto run = std::make_unique<ServerBound>(server, candidate.sql);
+            int count = 0;
+            const double ms = run->BestMs(&count);
+            if (rows < 0)
+                rows = count;
+            out << "    " << candidate.what << ": "
+                << (ms >= 1e12 ? QStringLiteral("no result") : Ms(ms) + QStringLiteral(" wall")) << ", "
+                << count << " rows\n";
+            if (count == rows && ms < bound) {
+                bound = ms;
+                best = std::move(run);
+                bestWhat = QLatin1String(candidate.what);
+            }
+        }
+        out << "  the bound (" << rows << " rows, as many as the program's statement gives): " << bestWhat
+            << ", " << Ms(bound) << " wall\n";
         FormMain->ShowPage(g.page);
-        ClickToFirstScreen(g.grid, g.window, g.okButton, bound, "the server at its best");
+        ClickToFirstScreen(g.grid, g.window, g.okButton, bound, "the server at its best",
+                           [&] { return best->RunMs(); });
         out << "  rows in the grid: " << g.grid->model()->rowCount() << "\n";
     }
 }
