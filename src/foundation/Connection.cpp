@@ -81,6 +81,11 @@ bool DbConnection::Open() {
         lastError = QStringLiteral("数据库文件“%1”不存在").arg(path);
         return false;
     }
+    // Every connection of the program is used by one thread at a time: the engine then needs no
+    // lock around each call (the rows of a large result are read by millions of calls). This can
+    // only be chosen before the engine's first use; after it, the engine keeps its locks.
+    static const bool unlocked = sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK;
+    Q_UNUSED(unlocked);
     QSqlDatabase db = Prepared(QStringLiteral("QSQLITE"));
     db.setDatabaseName(path);
     // The record of the last clean close is used once: while the file is open it no longer holds.
