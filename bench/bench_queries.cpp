@@ -306,6 +306,10 @@ void MeasureOnServer(const QString& server) {
                 bestWhat = QLatin1String(candidate.what);
             }
         }
+        if (!best) {
+            out << "  no statement gave a result\n";
+            continue;
+        }
         out << "  the bound (" << rows << " rows, as many as the program's statement gives): " << bestWhat
             << ", " << Ms(bound) << " wall\n";
         FormMain->ShowPage(g.page);
