@@ -3,6 +3,7 @@
 #include "JetSql.h"
 #include "Schema.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <vector>
@@ -391,8 +392,8 @@ std::vector<Subquery> SubqueriesIn(const QString& s, int from, int to, QString* 
     return found;
 }
 
-// Whether a select list (its subqueries left out) computes over groups of rows or names all columns.
-bool GroupsOrTakesAll(const QString& list) {
+// Whether a select list (its subqueries left out) calls a function that totals rows (or a window).
+bool NamesTotal(const QString& list) {
     static const QSet<QString> aggregates{
         QStringLiteral("sum"),        QStringLiteral("count"),    QStringLiteral("avg"),
         QStringLiteral("min"),        QStringLiteral("max"),      QStringLiteral("first"),
@@ -400,8 +401,6 @@ bool GroupsOrTakesAll(const QString& list) {
         QStringLiteral("stdevp"),     QStringLiteral("varp"),     QStringLiteral("over"),
         QStringLiteral("every"),      QStringLiteral("bool_and"), QStringLiteral("bool_or"),
         QStringLiteral("string_agg"), QStringLiteral("array_agg")};
-    if (list.contains(QLatin1Char('*')))
-        return true;
     int i = 0;
     while (i < list.size()) {
         if (!IsWordStart(list[i]) || (i > 0 && IsWordPart(list[i - 1]))) {
@@ -418,12 +417,61 @@ bool GroupsOrTakesAll(const QString& list) {
     return false;
 }
 
+// Whether a select list (its subqueries left out) computes over groups of rows or names all columns.
+bool GroupsOrTakesAll(const QString& list) {
+    return list.contains(QLatin1Char('*')) || NamesTotal(list);
+}
+
+// Whether a select list has more than one item or names all columns: a comma or "*" outside
+// parentheses.
+bool SeveralItems(const QString& list) {
+    int depth = 0;
+    for (const QChar c : list) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (c == QLatin1Char(',') || c == QLatin1Char('*')))
+            return true;
+    }
+    return false;
+}
+
+// Whether the subquery "Select ... From ..." (without its parentheses) always gives exactly one
+// row, whatever rows it reads: one total over all of them, without groups, windows, limits or set
+// operations.
+bool OneRowTotal(const QString& inner) {
+    const std::vector<TopWord> words = TopLevelWords(inner);
+    if (words.empty() || words.front().word != QLatin1String("select"))
+        return false;
+    static const QSet<QString> refused{
+        QStringLiteral("group"),     QStringLiteral("having"), QStringLiteral("union"),
+        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("limit"),
+        QStringLiteral("offset"),    QStringLiteral("fetch"),  QStringLiteral("window"),
+        QStringLiteral("into"),      QStringLiteral("for")};
+    int from = -1;
+    for (const TopWord& w : words) {
+        if (refused.contains(w.word))
+            return false;
+        if (from < 0 && w.word == QLatin1String("from"))
+            from = w.at;
+    }
+    if (from < 0)
+        return false;
+    QString list;
+    SubqueriesIn(inner, words.front().at + 6, from, &list);
+    static const QRegularExpression window(QStringLiteral("\\bover\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !SeveralItems(list) && !list.contains(window) && NamesTotal(list);
+}
+
 // PostgreSQL computes a scalar subquery at each place it is written: the received amount of a
 // document, written for its received and its open amount, would be totalled twice for every
 // document. A subquery written more than once in the select list of a plain statement is therefore
 // computed once per row in a lateral item at the end of From and read from there. The item has
-// exactly one row, the subquery's value or null, as the subquery itself; OFFSET 0 keeps the
-// planner from copying the subquery back into each place.
+// exactly one row, the subquery's value or null, as the subquery itself: a total over rows has it
+// already and is the item; any other subquery is wrapped in one, OFFSET 0 keeping the planner from
+// copying it back into each place.
 QString ShareRepeatedSubqueries(const QString& s) {
     const std::vector<TopWord> words = TopLevelWords(s);
     if (words.empty() || words.front().word != QLatin1String("select"))
@@ -465,9 +513,15 @@ QString ShareRepeatedSubqueries(const QString& s) {
     while (itemAt > from && s[itemAt - 1].isSpace())
         --itemAt;
     QString items;
-    for (int n = 0; n < shared.size(); ++n)
-        items += QStringLiteral(", LATERAL (SELECT %1 AS kestrel_value OFFSET 0) AS kestrel_shared%2")
-                     .arg(shared[n], QString::number(n + 1)); // one pass: "%2" in a literal stays
+    for (int n = 0; n < shared.size(); ++n) {
+        // The wrapping would cost the server a step more for every row.
+        const QString inner = shared[n].mid(1, shared[n].size() - 2);
+        const QString name = QStringLiteral("kestrel_shared") + QString::number(n + 1);
+        items += OneRowTotal(inner) ? QStringLiteral(", LATERAL ") + shared[n] + QStringLiteral(" AS ") +
+                                          name + QStringLiteral("(kestrel_value)")
+                                    : QStringLiteral(", LATERAL (SELECT ") + shared[n] +
+                                          QStringLiteral(" AS kestrel_value OFFSET 0) AS ") + name;
+    }
     QString out = s.left(itemAt) + items + s.mid(itemAt);
     for (auto it = subqueries.rbegin(); it != subqueries.rend(); ++it) {
         const int n = static_cast<int>(shared.indexOf(it->text));

@@ -141,8 +141,8 @@ void TestPgDialect::rewriting_data() {
                                               << "Select A From T Where A In (Select B From U)";
     const QString sub = QStringLiteral("(Select Sum(X) From U Where U.K = T.K)");
     const QString shared = QStringLiteral("kestrel_shared1.kestrel_value");
-    const QString item =
-        QStringLiteral(", LATERAL (SELECT %1 AS kestrel_value OFFSET 0) AS kestrel_shared1").arg(sub);
+    // A total over rows is the lateral item itself; other subqueries are wrapped to give one row.
+    const QString item = QStringLiteral(", LATERAL %1 AS kestrel_shared1(kestrel_value)").arg(sub);
     QTest::newRow("repeated subquery computed once")
         << "Select A, " + sub + " As G, B-" + sub + " As O From T Where A > 1 Order By A"
         << "Select A, " + shared + " As G, B-" + shared + " As O From T" + item + " Where A > 1 Order By A";
@@ -159,8 +159,19 @@ void TestPgDialect::rewriting_data() {
     QTest::newRow("repeated subquery with a pattern")
         << "Select " + pattern + ", " + pattern + " From T"
         << "Select " + shared + ", " + shared +
-               " From T, LATERAL (SELECT (Select Count(*) From U Where U.N COLLATE \"und-x-icu\" ILIKE '%2%' "
-               "ESCAPE '') AS kestrel_value OFFSET 0) AS kestrel_shared1";
+               " From T, LATERAL (Select Count(*) From U Where U.N COLLATE \"und-x-icu\" ILIKE '%2%' "
+               "ESCAPE '') AS kestrel_shared1(kestrel_value)";
+    const QString wrapped =
+        QStringLiteral(", LATERAL (SELECT %1 AS kestrel_value OFFSET 0) AS kestrel_shared1");
+    for (const char* notOneTotal :
+         {"(Select X From U Where U.K = T.K)", "(Select Sum(X) From U Group By K)",
+          "(Select Sum(X) Over () From U)", "(Select Sum(X) From U Limit 1)", "(Select Sum(X), 1 From U)",
+          "(Select * From U)", "(Select Sum(X) From U Union Select 1 From V)"}) {
+        const QString other = QString::fromUtf8(notOneTotal);
+        QTest::newRow(qPrintable(QStringLiteral("repeated %1 wrapped").arg(other)))
+            << "Select " + other + ", " + other + " From T"
+            << "Select " + shared + ", " + shared + " From T" + wrapped.arg(other);
+    }
     QTest::newRow("subquery written once kept") << "Select A, " + sub + " As G From T Where A > 1"
                                                 << "Select A, " + sub + " As G From T Where A > 1";
     QTest::newRow("repeated subquery in a grouping kept")
@@ -221,6 +232,15 @@ void TestPgDialect::bothEngines_data() {
          "Select BillSerial, " + got + " As BillGet, BillSum-" + got +
              " As BillOwe From Bill Where (BillIndex > 1) Order By BillIndex",
          "XS1|1.12|1.38;XS2|0|3.5;CG1|0|-100");
+    // Totals over no rows: a count of 0 and an empty sum, the document's row kept either way.
+    const QString count =
+        QStringLiteral("(Select Count(*) From MoneyTable Where MoneyTable.MoneyBill = Bill.BillIndex)");
+    const QString sum =
+        QStringLiteral("(Select Sum(MoneySum) From MoneyTable Where MoneyTable.MoneyBill = Bill.BillIndex)");
+    same("repeated totals per document",
+         "Select BillSerial, " + count + ", " + count + " + 1, " + sum + ", IIF(" + sum +
+             " Is Null, 'none', 'some') From Bill Where BillIndex > 1 Order By BillIndex",
+         "XS1|2|3|1.125|some;XS2|0|1|null|none;CG1|0|1|null|none");
     const QString one = QStringLiteral(
         "(Select MoneySum From MoneyTable Where MoneyTable.MoneyBill = Bill.BillIndex And MoneySum > 0.5)");
     same("a repeated subquery without a row keeps the row",
