@@ -84,8 +84,7 @@ bool DbConnection::Open() {
     // Every connection of the program is used by one thread at a time: the engine then needs no
     // lock around each call (the rows of a large result are read by millions of calls). This can
     // only be chosen before the engine's first use; after it, the engine keeps its locks.
-    static const bool unlocked = sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK;
-    Q_UNUSED(unlocked);
+    [[maybe_unused]] static const int unlocked = sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     QSqlDatabase db = Prepared(QStringLiteral("QSQLITE"));
     db.setDatabaseName(path);
     // The record of the last clean close is used once: while the file is open it no longer holds.

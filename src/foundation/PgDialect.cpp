@@ -3,7 +3,6 @@
 #include "JetSql.h"
 #include "Schema.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <vector>
@@ -392,15 +391,8 @@ std::vector<Subquery> SubqueriesIn(const QString& s, int from, int to, QString* 
     return found;
 }
 
-// Whether a select list (its subqueries left out) calls a function that totals rows (or a window).
-bool NamesTotal(const QString& list) {
-    static const QSet<QString> aggregates{
-        QStringLiteral("sum"),        QStringLiteral("count"),    QStringLiteral("avg"),
-        QStringLiteral("min"),        QStringLiteral("max"),      QStringLiteral("first"),
-        QStringLiteral("last"),       QStringLiteral("stdev"),    QStringLiteral("var"),
-        QStringLiteral("stdevp"),     QStringLiteral("varp"),     QStringLiteral("over"),
-        QStringLiteral("every"),      QStringLiteral("bool_and"), QStringLiteral("bool_or"),
-        QStringLiteral("string_agg"), QStringLiteral("array_agg")};
+// Whether a text names one of the words (given in lower case), in any letter case.
+bool NamesAnyOf(const QString& list, const QSet<QString>& words) {
     int i = 0;
     while (i < list.size()) {
         if (!IsWordStart(list[i]) || (i > 0 && IsWordPart(list[i - 1]))) {
@@ -410,11 +402,25 @@ bool NamesTotal(const QString& list) {
         int end = i + 1;
         while (end < list.size() && IsWordPart(list[end]))
             ++end;
-        if (aggregates.contains(list.mid(i, end - i).toLower()))
+        if (words.contains(list.mid(i, end - i).toLower()))
             return true;
         i = end;
     }
     return false;
+}
+
+const QSet<QString> windowWords{QStringLiteral("over")};
+
+// Whether a select list (its subqueries left out) calls a function that totals rows (or a window).
+bool NamesTotal(const QString& list) {
+    static const QSet<QString> aggregates{
+        QStringLiteral("sum"),        QStringLiteral("count"),    QStringLiteral("avg"),
+        QStringLiteral("min"),        QStringLiteral("max"),      QStringLiteral("first"),
+        QStringLiteral("last"),       QStringLiteral("stdev"),    QStringLiteral("var"),
+        QStringLiteral("stdevp"),     QStringLiteral("varp"),     QStringLiteral("over"),
+        QStringLiteral("every"),      QStringLiteral("bool_and"), QStringLiteral("bool_or"),
+        QStringLiteral("string_agg"), QStringLiteral("array_agg")};
+    return NamesAnyOf(list, aggregates);
 }
 
 // Whether a select list (its subqueries left out) computes over groups of rows or names all columns.
@@ -460,9 +466,7 @@ bool OneRowTotal(const QString& inner) {
         return false;
     QString list;
     SubqueriesIn(inner, words.front().at + 6, from, &list);
-    static const QRegularExpression window(QStringLiteral("\\bover\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return !SeveralItems(list) && !list.contains(window) && NamesTotal(list);
+    return !SeveralItems(list) && !NamesAnyOf(list, windowWords) && NamesTotal(list);
 }
 
 // PostgreSQL computes a scalar subquery at each place it is written: the received amount of a
