@@ -315,8 +315,10 @@ std::vector<ServerSetting> ServerSettings() {
 
 std::vector<ExtraIndex> ServerIndexes() {
     return {{"the schema's indexes", QString(), QString()},
-            {"and an index in the order of the result",
-             QStringLiteral("CREATE INDEX kestrel_bench_order ON bill (billcreatetime, billindex)"),
+            {"and an index in the order of the result holding every column read",
+             QStringLiteral("CREATE INDEX kestrel_bench_order ON bill (billcreatetime, billindex) INCLUDE "
+                            "(billkind, billserial, billuser, billsum, billman, billreason, billstate, "
+                            "billremark)"),
              QStringLiteral("DROP INDEX kestrel_bench_order")}};
 }
 

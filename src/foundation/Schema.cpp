@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace Schema {
 
@@ -107,7 +108,8 @@ struct Step {
     std::initializer_list<const char*> indexes;
     std::initializer_list<const char*> tables = {};
     std::initializer_list<const char*> dropped = {};
-    bool changeNotices = false; // on a server: the announcement of changes
+    bool changeNotices = false;      // on a server: the announcement of changes
+    bool serverIndexesKeyed = false; // on a server: every index made again, ending with the key
 };
 constexpr Step steps[] = {
     {2, {"IX_MoneyBill"}}, // now carries MoneySum
@@ -117,6 +119,7 @@ constexpr Step steps[] = {
     {4, {}, {}, {"IX_HistoryTime", "IX_HistoryUser", "IX_HistoryAction"}},
     {5, {}, {}, {"IX_HistoryRecord"}},
     {6, {}, {}, {}, true},
+    {7, {}, {}, {}, false, true},
 };
 static_assert(std::data(steps)[std::size(steps) - 1].version == Version, "every version has its step");
 
@@ -177,9 +180,17 @@ QStringList ServerChangeNoticeSql() {
     return statements;
 }
 
-QString CreateIndexSql(const Index& index) {
+// On a server an index ends with its table's key, as an SQLite index does by itself: a list
+// ordered by the index's columns and then the key (every document and voucher result) is read in
+// the index's order, its first rows at once, instead of sorting every row first.
+QString CreateIndexSql(const Index& index, Engine engine) {
+    QString columns = QLatin1String(index.columns);
+    const QString key = KeyColumn(QLatin1String(index.table));
+    if (engine == Engine::PostgreSql && !key.isEmpty() &&
+        !columns.split(QStringLiteral(", ")).contains(key, Qt::CaseInsensitive))
+        columns += QStringLiteral(", ") + key;
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.columns));
+        .arg(QLatin1String(index.name), QLatin1String(index.table), columns);
 }
 
 const char* const initialRows[] = {
@@ -419,7 +430,7 @@ QString CreateSchema(QSqlDatabase db) {
     for (const Table& t : tables)
         ok = ok && Exec(query, TableSql(t, engine), &error);
     for (const Index& index : indexes)
-        ok = ok && Exec(query, CreateIndexSql(index), &error);
+        ok = ok && Exec(query, CreateIndexSql(index, engine), &error);
     for (const char* sql : serverHistoryGuard)
         ok = ok && (engine != Engine::PostgreSql || Exec(query, QString::fromLatin1(sql), &error));
     if (engine == Engine::PostgreSql) {
@@ -511,11 +522,18 @@ QString UpgradeDatabase(QSqlDatabase db) {
                         ok && (engine != Engine::PostgreSql || Exec(query, QString::fromLatin1(sql), &error));
             }
         }
-        for (const char* name : step.indexes) {
-            const Index* index = FindIndex(name);
+        std::vector<const Index*> rebuilt;
+        for (const char* name : step.indexes)
+            rebuilt.push_back(FindIndex(name));
+        if (step.serverIndexesKeyed && engine == Engine::PostgreSql) {
+            for (const Index& index : indexes)
+                rebuilt.push_back(&index);
+        }
+        for (const Index* index : rebuilt) {
             ok = ok && index &&
-                 Exec(query, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)), &error) &&
-                 Exec(query, CreateIndexSql(*index), &error);
+                 Exec(query, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index->name)),
+                      &error) &&
+                 Exec(query, CreateIndexSql(*index, engine), &error);
         }
         for (const char* name : step.dropped)
             ok =

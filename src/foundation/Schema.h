@@ -10,7 +10,7 @@ namespace Schema {
 // The schema version stored in the database (PRAGMA user_version of the file; the table
 // SchemaVersion on a server). A later release raises it and adds an upgrade step from the version
 // before.
-constexpr int Version = 6;
+constexpr int Version = 7;
 
 QStringList TableNames();
 

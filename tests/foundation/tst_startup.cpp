@@ -257,6 +257,36 @@ void TestStartup::serverKeyOpensTheBooksOnTheServer() {
     QCOMPARE(noticeTriggers(), Schema::TableNames().size() - 1);
     QCOMPARE(program.Scalar(QStringLiteral("Select Count(*) From Customer Where CustomerIndex > 1")),
              QStringLiteral("1"));
+    // On a server every index ends with its table's key; books of version 6 had them without it.
+    const auto indexDefinitions = [] {
+        QSqlQuery read(ShareDataModule->ADOConnection1.Database());
+        return read.exec(QStringLiteral("SELECT string_agg(indexdef, ';' ORDER BY indexname) FROM pg_indexes "
+                                        "WHERE schemaname = current_schema() AND indexname LIKE 'ix\\_%'")) &&
+                       read.next()
+                   ? read.value(0).toString()
+                   : QString();
+    };
+    const QString fresh = indexDefinitions();
+    QVERIFY2(fresh.contains(QStringLiteral("(billcreatetime, billindex)")) &&
+                 fresh.contains(QStringLiteral("(moneyuser, moneycreatetime, moneyindex)")) &&
+                 fresh.contains(QStringLiteral("(moneybill, moneysum, moneyindex)")),
+             qPrintable(fresh));
+    {
+        QSqlQuery older(ShareDataModule->ADOConnection1.Database());
+        for (const char* sql :
+             {"DROP INDEX IX_BillCreateTime", "CREATE INDEX IX_BillCreateTime ON Bill (BillCreateTime)",
+              "DROP INDEX IX_MoneyUser",
+              "CREATE INDEX IX_MoneyUser ON MoneyTable (MoneyUser, MoneyCreateTime)",
+              "UPDATE SchemaVersion SET Version = 6"})
+            QVERIFY2(older.exec(QLatin1String(sql)), sql);
+    }
+    QVERIFY(indexDefinitions() != fresh);
+    QVERIFY(OpenDatabase());
+    QCOMPARE(indexDefinitions(), fresh);
+    QCOMPARE(program.Scalar(QStringLiteral("Select Version From SchemaVersion")),
+             QString::number(Schema::Version));
+    QCOMPARE(program.Scalar(QStringLiteral("Select Count(*) From Customer Where CustomerIndex > 1")),
+             QStringLiteral("1"));
 }
 
 void TestStartup::unreadableIniEndsStartUp_data() {
