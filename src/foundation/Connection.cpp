@@ -274,6 +274,17 @@ sqlite3* DbConnection::Handle() const {
     return *static_cast<sqlite3* const*>(db.driver()->handle().data());
 }
 
+void DbConnection::ReleaseMappedPages() {
+    if (engine != Engine::SQLite || !Connected())
+        return;
+    sqlite3* db = Handle();
+    // A limit of 0 unmaps the file and gives back the limit it had; setting that again maps the
+    // file anew, its pages coming in only as they are read.
+    sqlite3_int64 limit = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit) == SQLITE_OK && limit > 0)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+}
+
 void DbConnection::Close() {
     keptStatements.clear();
     if (QSqlDatabase::contains(name)) {

@@ -49,6 +49,11 @@ public:
     // is not of that engine.
     sqlite3* Handle() const;
     pg_conn* ServerHandle() const;
+    // On the file: lets go of the pages of the books that reads have mapped into the program (they
+    // stay in the system's file cache, and are mapped again as reads need them). A read through
+    // much of the books calls it once its rows are kept, so that a large result costs the program
+    // its own memory only. Does nothing on a server, or while a statement holds a mapped page.
+    void ReleaseMappedPages();
     QString Name() const { return name; }
     // Called now and then while the server runs a query of this connection (StatementHeartbeat);
     // empty when nobody waits for it.

@@ -194,6 +194,11 @@ namespace {
 struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
+
+// The engine's steps of a statement from which its read counts as one through much of the books
+// (a result grid of a hundred thousand rows, a list totalling every voucher); smaller reads keep
+// their pages mapped for the next one.
+constexpr int LargeReadSteps = 1000000;
 } // namespace
 
 void Query::Open() {
@@ -236,7 +241,7 @@ void Query::Open() {
         Close();
         Fail(connection, failure, QStringLiteral("查询失败：") + problem);
     }
-    const std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(prepared);
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(prepared);
     for (int i = 0; i < sqlite3_column_count(prepared); ++i)
         names << QString::fromUtf8(sqlite3_column_name(prepared, i)).remove(QLatin1Char('"'));
     int code = result.Load(prepared, shown ? firstCount : -1);
@@ -256,6 +261,10 @@ void Query::Open() {
         Close();
         Fail(connection, code, QStringLiteral("查询失败：") + problem);
     }
+    const bool largeRead = sqlite3_stmt_status(prepared, SQLITE_STMTSTATUS_VM_STEP, 0) >= LargeReadSteps;
+    statement.reset();
+    if (largeRead)
+        connection->ReleaseMappedPages();
     StartBrowsing();
 }
 

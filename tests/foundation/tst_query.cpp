@@ -7,11 +7,13 @@
 #include "support/ServerDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -38,6 +40,7 @@ private slots:
     void deleteRows();
     void deleteDuringInsertDropsOnlyTheNewRow();
     void largeResultKeepsEveryValue();
+    void largeReadLetsGoOfTheMappedBooks();
     void reopeningKeepsEveryValueOfEachResult();
     void firstRowsShownWhileTheRestLoad();
     void textUnits_data();
@@ -717,6 +720,71 @@ void TestQuery::largeResultKeepsEveryValue() {
     QCOMPARE(q.ValueAt(boundary - 1, 1).toString(),
              QStringLiteral("O'Brien 客户") + QString::number(boundary + 2));
     QCOMPARE(q.ValueAt(boundary - 1, 3).toString(), QStringLiteral("改过 'x'"));
+}
+
+namespace {
+
+// The resident bytes of this process's memory maps of a file (-1 where the system does not tell).
+qint64 MappedResident(const QString& file) {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray wanted = QFileInfo(file).canonicalFilePath().toUtf8();
+    qint64 total = 0;
+    bool ofFile = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // A map's first line starts with its addresses in lower-case hexadecimal and ends with the
+        // file's path; its figures follow, one per line, each named with a capital letter.
+        if (std::isxdigit(static_cast<unsigned char>(line.at(0))) &&
+            !std::isupper(static_cast<unsigned char>(line.at(0))))
+            ofFile = line.endsWith(" " + wanted);
+        else if (ofFile && line.startsWith("Rss:"))
+            total += line.mid(4).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return total;
+}
+
+} // namespace
+
+void TestQuery::largeReadLetsGoOfTheMappedBooks() {
+    if (SkipOnServer())
+        return;
+    if (MappedResident(path) < 0)
+        QSKIP("the system does not tell a process's mapped pages");
+    Exec(QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 150000) "
+                        "Insert Into Customer (CustomerName, CustomerAddress) "
+                        "Select '客户' || i, printf('%0120d', i) From n"));
+    const qint64 mb = 1 << 20;
+    {
+        // A read through every row maps the file's pages into the program, and keeps them there.
+        QSqlQuery scan(connection->Database());
+        QVERIFY(scan.exec(QStringLiteral("Select Sum(Length(CustomerAddress)) From Customer")));
+        QVERIFY(scan.next());
+        QCOMPARE(scan.value(0).toLongLong(), 150000LL * 120);
+    }
+    QVERIFY2(MappedResident(path) > 8 * mb, qPrintable(QString::number(MappedResident(path))));
+
+    // A result grid's read keeps its rows and lets go of the pages.
+    Query q(connection.get());
+    q.Open(QStringLiteral("Select CustomerIndex, CustomerName, CustomerAddress From Customer "
+                          "Where CustomerIndex > 1 Order By CustomerAddress Desc"));
+    QCOMPARE(q.RecordCount(), 150000);
+    QCOMPARE(q.ValueAt(0, 1).toString(), QStringLiteral("客户150000"));
+    QCOMPARE(q.ValueAt(149999, 2).toString(), QStringLiteral("%1").arg(1, 120, 10, QLatin1Char('0')));
+    QVERIFY2(MappedResident(path) < mb, qPrintable(QString::number(MappedResident(path))));
+
+    // The books are mapped again as they are read: a small read, then a change and a large read.
+    q.Open(QStringLiteral("Select CustomerName From Customer Where CustomerIndex = 5001"));
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.ValueAt(0, 0).toString(), QStringLiteral("客户5000"));
+    QVERIFY(MappedResident(path) > 0);
+    Exec(QStringLiteral("Update Customer Set CustomerName = '改名' Where CustomerIndex = 5001"));
+    q.Open(
+        QStringLiteral("Select CustomerName From Customer Where CustomerIndex > 1 Order By CustomerIndex"));
+    QCOMPARE(q.RecordCount(), 150000);
+    QCOMPARE(q.ValueAt(4999, 0).toString(), QStringLiteral("改名"));
 }
 
 void TestQuery::reopeningKeepsEveryValueOfEachResult() {
