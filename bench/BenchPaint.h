@@ -4,17 +4,21 @@
 // installation leaves it, and the windows answered as a user would (the sign-in as 总经理,
 // messages printed rather than waiting for a click).
 
+#include "app/Forms.h"
 #include "foundation/IniFile.h"
 #include "foundation/ShareDM.h"
 #include "foundation/Startup.h"
 #include "kit/Prompts.h"
+#include "mainwindow/MainForm.h"
 #include "signin/LoginForm.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <QWindow>
 
 inline void CopyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -61,3 +65,30 @@ public:
 private:
     QTextStream& out;
 };
+
+// The program as a user starts it: a program folder of its own with a copy of the books (or the
+// server named in its INI), the main window on the screen, signed in as 总经理. False, with the reason
+// written to out, when it did not start.
+inline bool StartAsUser(const QString& folder, const QString& path, const QString& server, QTextStream& out) {
+    if (!MakeProgramFolder(folder, path, server)) {
+        out << "cannot make a program folder in " << folder << "\n";
+        return false;
+    }
+    SetProgramFolder(folder);
+    Prompts::Install(std::make_unique<BenchPrompts>(out));
+    CreateForms();
+    FormMain->resize(1280, 860);
+    FormMain->show();
+    QElapsedTimer waited;
+    waited.start();
+    const auto ready = [] {
+        return !CurrentRole.isEmpty() && ShareDataModule->ADOConnection1.Connected() &&
+               FormMain->windowHandle() && FormMain->windowHandle()->isExposed();
+    };
+    while (!ready() && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    if (!ready())
+        out << "the program did not start on the books\n";
+    return ready();
+}

@@ -1,12 +1,15 @@
-// The memory the result grids take as a user fills them: the program started as it starts (main
-// window shown), then every document in the document result (业务报表) and every voucher in the
-// voucher result (财务报表), each grid painted; the process's resident memory before, after each
-// result and with both, against the goal of 250 MB with both results loaded. Memory freed by the
-// allocator is given back before each reading, so the figures are what the program holds.
+// The memory the result grids take as a user fills them: the program started as it starts (a
+// folder of its own holding a copy of the books, the main window shown, signed in as 总经理), then every
+// document in the document result (业务报表) and every voucher in the voucher result (财务报表), each grid
+// painted; the process's resident memory before, after each result and with both, against the goal of 250 MB
+// with both results loaded. Memory freed by the allocator is given back before each reading, so the figures
+// are what the program holds. On the file, the books' pages that the reads mapped are let go once the program
+// has waited a while (the results shown, nothing run); that reading follows, and the price of it: the
+// document query run again with the pages let go, and once more with them mapped.
 //
 // usage: kestrel_bench_memory PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
 //   with a connection string, the books on that server (a copy of the file: kestrel_copybooks)
-#include "BenchProgram.h"
+#include "BenchPaint.h"
 #include "kit/DataGrid.h"
 #include "reports/ReportQueries.h"
 
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <malloc.h>
 
@@ -69,8 +73,8 @@ int main(int argc, char* argv[]) {
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString server = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    // No event is processed: the main window's showing would ask for a sign-in.
-    if (!StartProgramOn(path, out, server))
+    QTemporaryDir folder;
+    if (!StartAsUser(folder.path(), path, server, out))
         return 1;
     const Resident started = ResidentMB();
 
@@ -88,6 +92,23 @@ int main(int argc, char* argv[]) {
     const qint64 vouchersMs = clock.restart();
     const Resident withBoth = ResidentMB();
 
+    // The program waits in its event loop, as it does while the user reads the results.
+    QElapsedTimer waited;
+    waited.start();
+    const int idleMs = ShareDataModule->ADOConnection1.MappedPagesIdleMs;
+    while (waited.elapsed() < idleMs + 500)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    const Resident idle = ResidentMB();
+    auto documentsAgain = [&] {
+        clock.restart();
+        FormMain->PageControl1->setCurrentIndex(TFormMain::PageBillReport);
+        FormMain->FillBillReport(QString());
+        FormMain->DBGridEh2->viewport()->grab();
+        return clock.elapsed();
+    };
+    const qint64 againReleasedMs = documentsAgain();
+    const qint64 againMappedMs = documentsAgain();
+
     out << "books: " << (server.isEmpty() ? QStringLiteral("the file ") + path : QStringLiteral("a server"))
         << "\n";
     out << "  program started, main window shown: " << Shown(started) << "\n";
@@ -95,8 +116,13 @@ int main(int argc, char* argv[]) {
         << " ms): " << Shown(withDocuments) << "\n";
     out << "  " << FormMain->MReportADOQuery.RecordCount() << " vouchers in their grid (" << vouchersMs
         << " ms): " << Shown(withBoth) << "\n";
+    out << "  after " << Text((idleMs + 500) / 1000.0) << " s without a query: " << Shown(idle) << "\n";
+    out << "  the document query again: " << againReleasedMs << " ms after that wait, " << againMappedMs
+        << " ms right after it\n";
     out << "  both results loaded: " << Text(withBoth.Whole) << " MB resident, ratio "
         << Text(withBoth.Whole / 250.0, 2) << " to the goal of 250 MB; the program's own memory "
         << Text(withBoth.Own) << " MB, ratio " << Text(withBoth.Own / 250.0, 2) << "\n";
+    out << "  both results kept, the program waiting: " << Text(idle.Whole) << " MB resident, ratio "
+        << Text(idle.Whole / 250.0, 2) << " to the goal of 250 MB\n";
     return 0;
 }

@@ -168,32 +168,6 @@ DataGrid* MeasureResultPage(const QString& path, const char* what, const std::ve
     return grid;
 }
 
-// The program as a user starts it: a program folder of its own with a copy of the books (or the
-// server named in its INI), the main window on the screen, signed in as 总经理.
-bool StartAsUser(const QString& folder, const QString& path, const QString& server) {
-    if (!MakeProgramFolder(folder, path, server)) {
-        out << "cannot make a program folder in " << folder << "\n";
-        return false;
-    }
-    SetProgramFolder(folder);
-    Prompts::Install(std::make_unique<BenchPrompts>(out));
-    CreateForms();
-    FormMain->resize(1280, 860);
-    FormMain->show();
-    QElapsedTimer waited;
-    waited.start();
-    const auto ready = [] {
-        return !CurrentRole.isEmpty() && ShareDataModule->ADOConnection1.Connected() &&
-               FormMain->windowHandle() && FormMain->windowHandle()->isExposed();
-    };
-    while (!ready() && waited.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QCoreApplication::processEvents();
-    if (!ready())
-        out << "the program did not start on the books\n";
-    return ready();
-}
-
 // The server at its best for a result: a statement in the server's dialect sent whole on a
 // connection of its own with the program's session settings, every value read.
 class ServerBound {
@@ -332,7 +306,7 @@ int main(int argc, char* argv[]) {
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString server = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir folder;
-    if (!StartAsUser(folder.path(), path, server))
+    if (!StartAsUser(folder.path(), path, server, out))
         return 1;
     if (!server.isEmpty()) {
         MeasureOnServer(server);

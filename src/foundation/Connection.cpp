@@ -17,6 +17,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 #include <libpq-fe.h>
 #include <numeric>
@@ -283,6 +284,17 @@ void DbConnection::ReleaseMappedPages() {
     sqlite3_int64 limit = 0;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit) == SQLITE_OK && limit > 0)
         sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+}
+
+void DbConnection::ReleaseMappedPagesWhenIdle() {
+    if (engine != Engine::SQLite)
+        return;
+    if (!idleRelease) {
+        idleRelease = std::make_unique<QTimer>();
+        idleRelease->setSingleShot(true);
+        idleRelease->callOnTimeout([this] { ReleaseMappedPages(); });
+    }
+    idleRelease->start(MappedPagesIdleMs);
 }
 
 void DbConnection::Close() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QTimer;
 struct sqlite3;
 struct pg_conn;
 
@@ -50,10 +51,15 @@ public:
     sqlite3* Handle() const;
     pg_conn* ServerHandle() const;
     // On the file: lets go of the pages of the books that reads have mapped into the program (they
-    // stay in the system's file cache, and are mapped again as reads need them). A read through
-    // much of the books calls it once its rows are kept, so that a large result costs the program
-    // its own memory only. Does nothing on a server, or while a statement holds a mapped page.
+    // stay in the system's file cache, and are mapped again as reads need them). Does nothing on a
+    // server, or while a statement holds a mapped page.
     void ReleaseMappedPages();
+    // The same once MappedPagesIdleMs passed in the event loop without another call: a read through
+    // much of the books calls it, so that results kept in the windows cost the program their own
+    // memory only, while a query run again soon after finds its pages still mapped (mapping them
+    // again adds about a seventh to the time of a large read).
+    void ReleaseMappedPagesWhenIdle();
+    int MappedPagesIdleMs = 10000;
     QString Name() const { return name; }
     // Called now and then while the server runs a query of this connection (StatementHeartbeat);
     // empty when nobody waits for it.
@@ -95,6 +101,7 @@ private:
     qint64 serverOpenings = 0;
     mutable qint64 serverChanges = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> keptStatements;
+    std::unique_ptr<QTimer> idleRelease;
 };
 
 // A transaction on a connection: commit explicitly; leaving the scope otherwise rolls it back.

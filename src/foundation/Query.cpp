@@ -264,7 +264,7 @@ void Query::Open() {
     const bool largeRead = sqlite3_stmt_status(prepared, SQLITE_STMTSTATUS_VM_STEP, 0) >= LargeReadSteps;
     statement.reset();
     if (largeRead)
-        connection->ReleaseMappedPages();
+        connection->ReleaseMappedPagesWhenIdle();
     StartBrowsing();
 }
 

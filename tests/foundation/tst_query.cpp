@@ -766,14 +766,17 @@ void TestQuery::largeReadLetsGoOfTheMappedBooks() {
     }
     QVERIFY2(MappedResident(path) > 8 * mb, qPrintable(QString::number(MappedResident(path))));
 
-    // A result grid's read keeps its rows and lets go of the pages.
+    // A result grid's read keeps its rows, and lets go of the pages once the program has waited a
+    // while without another such read; a query run again meanwhile finds them mapped.
+    connection->MappedPagesIdleMs = 200;
     Query q(connection.get());
     q.Open(QStringLiteral("Select CustomerIndex, CustomerName, CustomerAddress From Customer "
                           "Where CustomerIndex > 1 Order By CustomerAddress Desc"));
     QCOMPARE(q.RecordCount(), 150000);
     QCOMPARE(q.ValueAt(0, 1).toString(), QStringLiteral("客户150000"));
     QCOMPARE(q.ValueAt(149999, 2).toString(), QStringLiteral("%1").arg(1, 120, 10, QLatin1Char('0')));
-    QVERIFY2(MappedResident(path) < mb, qPrintable(QString::number(MappedResident(path))));
+    QVERIFY2(MappedResident(path) > 8 * mb, qPrintable(QString::number(MappedResident(path))));
+    QTRY_VERIFY2(MappedResident(path) < mb, qPrintable(QString::number(MappedResident(path))));
 
     // The books are mapped again as they are read: a small read, then a change and a large read.
     q.Open(QStringLiteral("Select CustomerName From Customer Where CustomerIndex = 5001"));
