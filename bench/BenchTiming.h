@@ -45,15 +45,17 @@ inline QString ShowTiming(const Timing& t) {
            QStringLiteral(" ms wall");
 }
 
-// Resident memory of the process in MiB, after giving freed memory back.
+// The program's own resident memory in MiB (RssAnon), after giving freed memory back: not the
+// pages of mapped files, which belong to the system's file cache (the books' pages come and go
+// as reads map them and the program lets go of them while it waits).
 inline double ResidentMiB() {
     malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
 }

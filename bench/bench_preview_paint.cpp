@@ -2,7 +2,7 @@
 // query run and shown in the grid first):
 //  - from 打印列表 to the first page of the preview painted (a paint of the pages seen);
 //  - from the click on 末页, and from the End key in the pages, to the last page painted;
-//  - the resident memory the open preview adds, against the memory of the result in the grid.
+//  - the program's own resident memory the open preview adds, against that of the result in the grid.
 // Each against its goal: 150 ms, 100 ms, 1.2 times the result's memory. Times are the best and the
 // median of several rounds after a warm-up, as wall-clock time and as the CPU time of the program's
 // thread. With a connection string the books are read from that PostgreSQL server instead.
