@@ -299,6 +299,8 @@ void DbConnection::ReleaseMappedPagesWhenIdle() {
 
 void DbConnection::Close() {
     keptStatements.clear();
+    if (idleRelease)
+        idleRelease->stop();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
