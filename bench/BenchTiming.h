@@ -45,17 +45,36 @@ inline QString ShowTiming(const Timing& t) {
            QStringLiteral(" ms wall");
 }
 
-// The program's own resident memory in MiB (RssAnon), after giving freed memory back: not the
-// pages of mapped files, which belong to the system's file cache (the books' pages come and go
-// as reads map them and the program lets go of them while it waits).
-inline double ResidentMiB() {
+// Resident memory of the process in KiB, after giving freed memory back: the whole (VmRSS), and
+// of it the program's own memory (RssAnon) and the pages of mapped files (RssFile: the books file
+// is read through a memory map, whose pages belong to the system's file cache and come and go as
+// reads map them and the program lets go of them while it waits).
+struct Resident {
+    double Whole = 0;
+    double Own = 0;
+    double Mapped = 0;
+};
+inline Resident ResidentKiB() {
     malloc_trim(0);
+    Resident r;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return r;
+    auto kib = [](const QByteArray& line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble();
+    };
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith("VmRSS:"))
+            r.Whole = kib(line);
+        else if (line.startsWith("RssAnon:"))
+            r.Own = kib(line);
+        else if (line.startsWith("RssFile:"))
+            r.Mapped = kib(line);
     }
-    return 0;
+    return r;
+}
+
+// The program's own resident memory in MiB.
+inline double ResidentMiB() {
+    return ResidentKiB().Own / 1024.0;
 }

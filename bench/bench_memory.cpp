@@ -10,46 +10,25 @@
 // usage: kestrel_bench_memory PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
 //   with a connection string, the books on that server (a copy of the file: kestrel_copybooks)
 #include "BenchPaint.h"
+#include "BenchTiming.h"
 #include "kit/DataGrid.h"
 #include "reports/ReportQueries.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <malloc.h>
 
 namespace {
 
 QTextStream out(stdout);
 
-// Resident memory of the process in MB (10^6 bytes), after giving freed memory back: the whole
-// (VmRSS), and of it the program's own memory (RssAnon) and the pages of mapped files (RssFile:
-// the books file is read through a memory map, whose pages belong to the system's file cache).
-struct Resident {
-    double Whole = 0;
-    double Own = 0;
-    double Mapped = 0;
-};
+// Resident memory of the process in MB (10^6 bytes).
 Resident ResidentMB() {
-    malloc_trim(0);
-    Resident r;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return r;
-    auto mb = [](const QByteArray& line) {
-        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() * 1024.0 / 1e6;
-    };
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            r.Whole = mb(line);
-        else if (line.startsWith("RssAnon:"))
-            r.Own = mb(line);
-        else if (line.startsWith("RssFile:"))
-            r.Mapped = mb(line);
-    }
+    Resident r = ResidentKiB();
+    for (double* figure : {&r.Whole, &r.Own, &r.Mapped})
+        *figure = *figure * 1024.0 / 1e6;
     return r;
 }
 

@@ -51,13 +51,11 @@ public:
     sqlite3* Handle() const;
     pg_conn* ServerHandle() const;
     // On the file: lets go of the pages of the books that reads have mapped into the program (they
-    // stay in the system's file cache, and are mapped again as reads need them). Does nothing on a
-    // server, or while a statement holds a mapped page.
-    void ReleaseMappedPages();
-    // The same once MappedPagesIdleMs passed in the event loop without another call: a read through
-    // much of the books calls it, so that results kept in the windows cost the program their own
-    // memory only, while a query run again soon after finds its pages still mapped (mapping them
-    // again adds about a seventh to the time of a large read).
+    // stay in the system's file cache, and are mapped again as reads need them), once
+    // MappedPagesIdleMs passed in the event loop without another call. Does nothing on a server, or
+    // while a statement holds a mapped page. A read through much of the books calls it, so that results kept
+    // in the windows cost the program their own memory only, while a query run again soon after finds its
+    // pages still mapped (mapping them again adds about a seventh to the time of a large read).
     void ReleaseMappedPagesWhenIdle();
     int MappedPagesIdleMs = 10000;
     QString Name() const { return name; }
@@ -89,6 +87,7 @@ public:
 
 private:
     bool OpenServer();
+    void ReleaseMappedPages();
     // The Qt connection of this object with the given driver, made anew when the driver differs.
     QSqlDatabase Prepared(const QString& driver);
 
