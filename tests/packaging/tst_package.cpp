@@ -168,16 +168,25 @@ echo "no sign-in window within 60 s"; kill $program; cat "$HOME/kestrel.log"; ex
     // Each start looks for a free display from a number of its own: the display of the start
     // before may still be going away, and "-a" alone would take it again and fail to connect.
     static int starts = 0;
-    const int firstDisplay = 100 + (getpid() % 100) * 10 + starts++;
-    QStringList arguments{QStringLiteral("-a"), QStringLiteral("-n"), QString::number(firstDisplay),
-                          QStringLiteral("-s"), QStringLiteral("-ac -screen 0 1280x900x24")};
-    if (uid != 0)
-        arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
-                  << QStringLiteral("--regid=%1").arg(getpwuid(uid)->pw_gid)
-                  << QStringLiteral("--clear-groups") << QStringLiteral("--");
-    arguments << QStringLiteral("sh") << QStringLiteral("-c") << script;
-    const Ran ran = Run(QStringLiteral("xvfb-run"), arguments, home, environment, 120);
-    return ran.Output;
+    QString output;
+    // A virtual screen that the program cannot reach (seen once on a heavily loaded test run) is
+    // the test machine's fault, not the package's: the start is made again on another display.
+    // A program that ends for any other reason is not started again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int firstDisplay = 100 + (getpid() % 100) * 10 + starts++;
+        QStringList arguments{QStringLiteral("-a"), QStringLiteral("-n"), QString::number(firstDisplay),
+                              QStringLiteral("-s"), QStringLiteral("-ac -screen 0 1280x900x24")};
+        if (uid != 0)
+            arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
+                      << QStringLiteral("--regid=%1").arg(getpwuid(uid)->pw_gid)
+                      << QStringLiteral("--clear-groups") << QStringLiteral("--");
+        arguments << QStringLiteral("sh") << QStringLiteral("-c") << script;
+        output = Run(QStringLiteral("xvfb-run"), arguments, home, environment, 120).Output;
+        if (!output.contains(QLatin1String("could not connect to display")))
+            break;
+        qWarning("the virtual screen could not be reached; starting again on another display");
+    }
+    return output;
 }
 
 } // namespace
