@@ -165,6 +165,12 @@ echo "no sign-in window within 60 s"; kill $program; cat "$HOME/kestrel.log"; ex
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("KESTREL_EXEC"), command);
     environment.insert(QStringLiteral("KESTREL_SHOT"), shot);
+    QStringList asUser;
+    if (uid != 0)
+        asUser << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
+               << QStringLiteral("--regid=%1").arg(getpwuid(uid)->pw_gid) << QStringLiteral("--clear-groups")
+               << QStringLiteral("--");
+    asUser << QStringLiteral("sh") << QStringLiteral("-c") << script;
     // Each start looks for a free display from a number of its own: the display of the start
     // before may still be going away, and "-a" alone would take it again and fail to connect.
     static int starts = 0;
@@ -174,14 +180,9 @@ echo "no sign-in window within 60 s"; kill $program; cat "$HOME/kestrel.log"; ex
     // A program that ends for any other reason is not started again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int firstDisplay = 100 + (getpid() % 100) * 10 + starts++;
-        QStringList arguments{QStringLiteral("-a"), QStringLiteral("-n"), QString::number(firstDisplay),
-                              QStringLiteral("-s"), QStringLiteral("-ac -screen 0 1280x900x24")};
-        if (uid != 0)
-            arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
-                      << QStringLiteral("--regid=%1").arg(getpwuid(uid)->pw_gid)
-                      << QStringLiteral("--clear-groups") << QStringLiteral("--");
-        arguments << QStringLiteral("sh") << QStringLiteral("-c") << script;
-        output = Run(QStringLiteral("xvfb-run"), arguments, home, environment, 120).Output;
+        const QStringList onScreen{QStringLiteral("-a"), QStringLiteral("-n"), QString::number(firstDisplay),
+                                   QStringLiteral("-s"), QStringLiteral("-ac -screen 0 1280x900x24")};
+        output = Run(QStringLiteral("xvfb-run"), onScreen + asUser, home, environment, 120).Output;
         if (!output.contains(QLatin1String("could not connect to display")))
             break;
         qWarning("the virtual screen could not be reached; starting again on another display");
