@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +23,11 @@ namespace {
 const int RowHeight = 18;
 const int IndicatorWidth = 12;
 
-// Draws a cell with the colour the grid's hook gives it and remembers the width of its text.
+// Draws a cell in the colour the grid's hook gives it. A plain cell (not selected, not current,
+// its text fitting on its line) is drawn here exactly as the common styles draw an item's text,
+// laid out once instead of twice and without the style's generic item work: a screen of a large
+// result is hundreds of cells, painted at every scroll step. Every other cell, and every cell
+// under another style, is left to the style.
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DataGrid* grid)
@@ -31,21 +36,68 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        const QueryGridModel* model = grid->Model();
+        const int row = grid->RowsModel()->SourceRow(index.row());
+        const int column = index.column();
+        const QString text = model->DisplayText(row, column);
+        const QColor colour = grid->CellColour(row, column, text);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (DrawsItemTextAsCommonStyle(style) &&
+            !(option.state & (QStyle::State_Selected | QStyle::State_HasFocus))) {
+            if (text.isEmpty() ||
+                DrawPlainText(painter, option, style, model->Alignment(column), colour, text))
+                return;
+        }
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        const QColor colour =
-            grid->CellColour(grid->RowsModel()->SourceRow(index.row()), index.column(), item.text);
         item.palette.setColor(QPalette::Text, colour);
         if (colour != QColor(Qt::black))
             item.palette.setColor(QPalette::HighlightedText, colour);
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : nullptr;
-        if (style)
-            style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     }
 
 private:
+    bool DrawsItemTextAsCommonStyle(const QStyle* style) const {
+        if (style != styleSeen) {
+            styleSeen = style;
+            const QString name = style->name();
+            commonStyle = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+                          name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+        }
+        return commonStyle;
+    }
+
+    // The text on one line, as the common style draws an unselected item's text: inside the focus
+    // margins, the line's height centred in the cell, aligned within the line. False, with nothing
+    // drawn, when the text does not fit and must be cut short, or has more than one line.
+    static bool DrawPlainText(QPainter* painter, const QStyleOptionViewItem& option, const QStyle* style,
+                              Qt::Alignment alignment, const QColor& colour, const QString& text) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(option.direction);
+        textOption.setAlignment(QStyle::visualAlignment(option.direction, alignment));
+        QTextLayout layout(text, option.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        if (line.naturalTextWidth() > textRect.width() || line.textLength() < text.size() ||
+            text.contains(QLatin1Char('\n')))
+            return false;
+        painter->setPen(colour);
+        layout.draw(painter,
+                    QPointF(textRect.left(), textRect.top() + (textRect.height() - line.height()) / 2));
+        return true;
+    }
+
     DataGrid* grid;
+    mutable const QStyle* styleSeen = nullptr;
+    mutable bool commonStyle = false;
 };
 
 } // namespace
@@ -157,6 +209,11 @@ int QueryGridModel::ColumnOf(const QString& fieldName) const {
     return -1;
 }
 
+Qt::Alignment QueryGridModel::Alignment(int column) const {
+    return columns[static_cast<size_t>(column)].Amount ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
+                                                       : Qt::Alignment(Qt::AlignCenter);
+}
+
 int QueryGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows;
 }
@@ -173,9 +230,7 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return DisplayText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(columns[static_cast<size_t>(index.column())].Amount
-                                       ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
-                                       : Qt::Alignment(Qt::AlignCenter));
+        return QVariant::fromValue(Alignment(index.column()));
     default:
         return QVariant();
     }

@@ -52,6 +52,8 @@ public:
     QString DisplayText(int row, int column) const;
     // The same without thousands separators: what a copy hands to a spreadsheet.
     QString PlainText(int row, int column) const;
+    // How a cell's text sits: amounts to the right, everything else centred.
+    Qt::Alignment Alignment(int column) const;
     // Appends DisplayText to out; a text is copied straight from the result.
     void AppendDisplayText(int row, int column, QString* out) const;
     // Amounts with a comma between groups of thousands.

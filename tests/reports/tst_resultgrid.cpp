@@ -31,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +78,8 @@ private slots:
     void filterIsInstantOnALargeResult();
     void firstScreenShowsWhileTheRestLoad_data();
     void firstScreenShowsWhileTheRestLoad();
+    void cellsLookAsTheStyleDrawsThem_data();
+    void cellsLookAsTheStyleDrawsThem();
     void screenshots();
 
 private:
@@ -1092,6 +1095,71 @@ void TestResultGrid::firstScreenShowsWhileTheRestLoad() {
     QCOMPARE(ShownKeys(page), sorted);
     QCOMPARE(page.Grid->FooterText(0), QStringLiteral("共%1条").arg(count));
     QVERIFY(program->Prompts().Messages.empty());
+}
+
+void TestResultGrid::cellsLookAsTheStyleDrawsThem_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("documents") << true;
+    QTest::newRow("vouchers") << false;
+}
+
+namespace {
+// Every cell as the style draws an item, in the colour the grid gives it.
+class StyleDrawnCells : public QStyledItemDelegate {
+public:
+    explicit StyleDrawnCells(DataGrid* grid)
+        : QStyledItemDelegate(grid)
+        , grid(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QColor colour =
+            grid->CellColour(grid->RowsModel()->SourceRow(index.row()), index.column(), item.text);
+        item.palette.setColor(QPalette::Text, colour);
+        if (colour != QColor(Qt::black))
+            item.palette.setColor(QPalette::HighlightedText, colour);
+        grid->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, grid);
+    }
+
+private:
+    DataGrid* grid;
+};
+} // namespace
+
+// The grid draws its cells itself for speed: they must look exactly as the style draws them, in
+// every colour, alignment and width, the current row and the texts cut short included.
+void TestResultGrid::cellsLookAsTheStyleDrawsThem() {
+    QFETCH(bool, documents);
+    FillGeneratedBook(*program, 300);
+    // Remarks of two lines.
+    program->Exec(documents ? "Update Bill Set BillRemark = 'a\nb' Where BillRemark = ''"
+                            : "Update MoneyTable Set MoneyRemark = 'a\nb' Where MoneyRemark = ''");
+    ShowWindow();
+    RunAll(documents);
+    const Page page = PageOf(documents);
+    DataGrid* grid = page.Grid;
+    // A text cut short in a narrow column, an empty cell, the current row.
+    grid->setColumnWidth(3, 30);
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    grid->setFocus();
+    QApplication::processEvents();
+    const QImage own = grid->viewport()->grab().toImage();
+    QAbstractItemDelegate* drawing = grid->itemDelegate();
+    StyleDrawnCells reference(grid);
+    grid->setItemDelegate(&reference);
+    const QImage styled = grid->viewport()->grab().toImage();
+    grid->setItemDelegate(drawing);
+    QCOMPARE(own.size(), styled.size());
+    int differing = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            differing += own.pixel(x, y) != styled.pixel(x, y);
+    if (differing) {
+        own.save(QDir::temp().filePath("grid-own.png"));
+        styled.save(QDir::temp().filePath("grid-styled.png"));
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestResultGrid::screenshots() {
