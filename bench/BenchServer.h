@@ -152,7 +152,8 @@ struct ServerBound {
     Timing fetch; // the fastest candidate, its whole result received and every value read
     QString what;
     QString sql;
-    quint64 digest = 0; // of the result every counted candidate gives
+    QStringList settingStatements; // of the fastest candidate's setting
+    quint64 digest = 0;            // of the result every counted candidate gives
     int rows = 0;
 };
 
@@ -218,6 +219,7 @@ inline ServerBound BestOfServer(const QString& server, const std::vector<Candida
                                         .arg(QLatin1String(candidate.what), QLatin1String(setting.what),
                                              QLatin1String(index.what));
                         best.sql = candidate.sql;
+                        best.settingStatements = setting.statements;
                     }
                 }
                 PQfinish(connection);

@@ -39,6 +39,15 @@ inline Timing Time(const std::function<void()>& run, int repeats = 5,
     return {*std::min_element(cpu.begin(), cpu.end()), *std::min_element(wall.begin(), wall.end())};
 }
 
+// A single run, as the bound paired with one click of the program.
+inline Timing TimeOnce(const std::function<void()>& run, const std::function<double()>& cpuMs = ThreadCpuMs) {
+    QElapsedTimer timer;
+    timer.start();
+    const double start = cpuMs();
+    run();
+    return {cpuMs() - start, timer.nsecsElapsed() / 1e6};
+}
+
 // "12 ms cpu / 15 ms wall"
 inline QString ShowTiming(const Timing& t) {
     return QString::number(t.Cpu, 'f', 0) + QStringLiteral(" ms cpu / ") + QString::number(t.Wall, 'f', 0) +

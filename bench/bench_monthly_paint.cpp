@@ -5,7 +5,9 @@
 // figures, measured in the same run. Each engine's program runs in a process of its own, started
 // as the program starts. Times are the best of several clicks after a warm-up, as CPU time (the
 // program's process, and with the books on a server of this machine the server's processes too)
-// and as wall-clock time.
+// and as wall-clock time. Each click is also paired with a run of the bound just before it, and
+// the median of the pairs' ratios decides: on a shared machine whose speed changes for minutes at
+// a time, two runs side by side are under the same load, the best of each need not be.
 //
 // usage: kestrel_bench_monthly_paint PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
 //   kestrel_makebenchdb writes the file; the server's database holds a copy of it
@@ -44,6 +46,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,6 +104,12 @@ quint64 PagesDigest(const PreparedReport& report) {
 
 // One click on an action: the time to the first paint of the preview's pages, which is then closed.
 void Click(PaintClock& app, const char* what, QAction* action, const std::function<double()>& cpuMs) {
+    // The measuring process runs the bound now, then says go.
+    out << "ready " << what << "\n";
+    out.flush();
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
+        return;
     bool painted = false;
     double cpu = -1, wall = -1;
     int pages = 0;
@@ -220,6 +229,7 @@ quint64 ServerFigures(PGconn* connection, const QString& sql) {
 struct BoundFound {
     Timing time{1e12, 1e12};
     QString what;
+    std::function<Timing()> once; // runs the bound's statement under its setting once more
 };
 
 // SQLite at its best: every candidate giving the figures of the first, each under every setting.
@@ -236,6 +246,11 @@ BoundFound SqliteAtItsBest(const QString& path, const std::vector<Candidate>& ca
             best.time = bound.stepRead;
             best.what = bound.what + QStringLiteral(" (") + bound.setting.pragmas.join(QStringLiteral("; ")) +
                         QStringLiteral("):\n    ") + ToEngineSql(bound.sql);
+            // The engine stays open, warm, between the runs, as it is while the bound is found.
+            const std::shared_ptr<sqlite3> engine(OpenEngine(path, bound.setting), sqlite3_close);
+            best.once = [engine, sql = bound.sql] {
+                return TimeOnce([&] { StepAll(engine.get(), sql, true); });
+            };
         }
     }
     return best;
@@ -257,29 +272,63 @@ BoundFound ServerAtItsBest(const QString& server, const std::vector<Candidate>& 
     if (bound.digest != 0) {
         best.time = bound.fetch;
         best.what = bound.what + QStringLiteral(":\n    ") + bound.sql;
+        // One connection under the bound's setting, kept open between the runs.
+        const std::shared_ptr<PGconn> connection(PQconnectdb(server.toUtf8().constData()), PQfinish);
+        for (const QString& statement : bound.settingStatements)
+            PQclear(PQexec(connection.get(), statement.toUtf8().constData()));
+        best.once = [connection, sql = bound.sql,
+                     cpuMs = ClientAndServerCpu(PQbackendPID(connection.get()))] {
+            return TimeOnce([&] { FetchAll(connection.get(), sql); }, cpuMs);
+        };
     }
     return best;
 }
 
+// The limit: 1.5 times the bound, or 100 ms above it where the bound is under 200 ms.
+double Limit(double bound) {
+    return bound < 200 ? std::max(1.5 * bound, bound + 100) : 1.5 * bound;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 struct Clicked {
     Timing best{1e12, 1e12};
+    // Each click against the bound run just before it: the ratios, and the click's share of its
+    // pair's limit.
+    std::vector<double> cpuRatios, wallRatios, ofLimit;
     int pages = 0;
     int lines = 0;
     QString digest;
     bool painted = false;
 };
 
-// The program started in folder, clicking each report several times.
-std::map<QString, Clicked> RunProgram(const QString& folder) {
+// The program started in folder, clicking each report several times; before each click the
+// report's bound (when given) runs once.
+std::map<QString, Clicked> RunProgram(const QString& folder,
+                                      const std::map<QString, std::function<Timing()>>& bounds) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), folder});
     std::map<QString, Clicked> clicked;
     std::map<QString, int> seen;
+    std::map<QString, Timing> paired;
     while (process.waitForReadyRead(600000)) {
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.value(0) == QLatin1String("ready") && parts.size() == 2) {
+                const auto bound = bounds.find(parts[1]);
+                paired[parts[1]] = bound != bounds.end() && bound->second ? bound->second() : Timing{-1, -1};
+                process.write("go\n");
+                process.waitForBytesWritten();
+                continue;
+            }
             if (parts.value(0) != QLatin1String("click") || parts.size() < 7) {
                 out << "  " << line << "\n";
                 continue;
@@ -296,6 +345,14 @@ std::map<QString, Clicked> RunProgram(const QString& folder) {
             c.painted = true;
             c.best.Cpu = std::min(c.best.Cpu, cpu);
             c.best.Wall = std::min(c.best.Wall, wall);
+            const Timing bound = paired[parts[1]];
+            out << "  " << parts[1] << ": click " << ShowTiming({cpu, wall}) << ", the bound just before "
+                << ShowTiming(bound) << "\n";
+            if (bound.Cpu > 0 && bound.Wall > 0) {
+                c.cpuRatios.push_back(cpu / bound.Cpu);
+                c.wallRatios.push_back(wall / bound.Wall);
+                c.ofLimit.push_back(cpu / Limit(bound.Cpu));
+            }
             c.pages = parts[4].toInt();
             c.lines = parts[5].toInt();
             if (!c.digest.isEmpty() && c.digest != parts[6])
@@ -307,43 +364,45 @@ std::map<QString, Clicked> RunProgram(const QString& folder) {
     return clicked;
 }
 
-// The limit: 1.5 times the bound, or 100 ms above it where the bound is under 200 ms.
-double Limit(double bound) {
-    return bound < 200 ? std::max(1.5 * bound, bound + 100) : 1.5 * bound;
-}
-
 struct Row {
     QString report, engine, bound;
     Timing boundTime, click;
+    double pairedCpu = -1, pairedWall = -1, pairedOfLimit = -1; // medians over the pairs
     int pages = 0, lines = 0;
     QString digest;
 };
 
 void PrintTable(const std::vector<Row>& rows) {
-    out << "\nclick to the first page of the preview painted, against the bound (best of " << Clicks
-        << "; CPU time decides):\n";
-    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8  %9\n")
+    out << "\nclick to the first page of the preview painted, against the bound: the best of " << Clicks
+        << " clicks against the bound's best, and the median of the " << Clicks
+        << " clicks each paired with a run of the bound just before it (CPU time, paired, decides):\n";
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8  %9 %10  %11\n")
                .arg(QStringLiteral("report"), -10)
                .arg(QStringLiteral("engine"), -11)
                .arg(QStringLiteral("bound cpu"), 10)
                .arg(QStringLiteral("wall"), 7)
                .arg(QStringLiteral("click cpu"), 10)
                .arg(QStringLiteral("wall"), 7)
-               .arg(QStringLiteral("ratio cpu"), 10)
-               .arg(QStringLiteral("wall"), 7)
-               .arg(QStringLiteral("limit (cpu ms)"));
+               .arg(QStringLiteral("best cpu"), 9)
+               .arg(QStringLiteral("wall"), 5)
+               .arg(QStringLiteral("paired cpu"), 10)
+               .arg(QStringLiteral("wall"), 5)
+               .arg(QStringLiteral("limit (cpu ms), paired click / its limit"));
     for (const Row& r : rows) {
-        const bool met = r.click.Cpu >= 0 && r.click.Cpu <= Limit(r.boundTime.Cpu);
-        out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8  %9 %10\n")
+        const bool met = r.pairedOfLimit >= 0 && r.pairedOfLimit <= 1;
+        out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8  %9 %10  %11, %12 %13\n")
                    .arg(r.report, -10)
                    .arg(r.engine, -11)
                    .arg(r.boundTime.Cpu, 10, 'f', 0)
                    .arg(r.boundTime.Wall, 7, 'f', 0)
                    .arg(r.click.Cpu, 10, 'f', 0)
                    .arg(r.click.Wall, 7, 'f', 0)
-                   .arg(r.click.Cpu / r.boundTime.Cpu, 10, 'f', 2)
-                   .arg(r.click.Wall / r.boundTime.Wall, 7, 'f', 2)
+                   .arg(r.click.Cpu / r.boundTime.Cpu, 9, 'f', 2)
+                   .arg(r.click.Wall / r.boundTime.Wall, 5, 'f', 2)
+                   .arg(r.pairedCpu, 10, 'f', 2)
+                   .arg(r.pairedWall, 5, 'f', 2)
                    .arg(Limit(r.boundTime.Cpu), 0, 'f', 0)
+                   .arg(r.pairedOfLimit, 0, 'f', 2)
                    .arg(met ? QStringLiteral("met") : QStringLiteral("NOT MET"));
     }
     out << "  pages / lines / digest of every page's texts:\n";
@@ -377,6 +436,7 @@ int main(int argc, char* argv[]) {
             continue;
         const QString engine = onServer ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
         std::map<QString, Row> byReport;
+        std::map<QString, std::function<Timing()>> bounds;
         const std::pair<QString, std::vector<Candidate>> reports[] = {
             {QStringLiteral("customers"), BenchMonthly::SqliteCustomerCandidates()},
             {QStringLiteral("accounts"), BenchMonthly::SqliteAccountCandidates()}};
@@ -390,6 +450,7 @@ int main(int argc, char* argv[]) {
                                          : SqliteAtItsBest(path, candidates);
             row.boundTime = bound.time;
             row.bound = bound.what;
+            bounds[report] = bound.once;
             out << "  the bound: " << row.bound << "\n  " << ShowTiming(row.boundTime) << "\n";
             out.flush();
         }
@@ -399,13 +460,16 @@ int main(int argc, char* argv[]) {
             out << "cannot make the program's folder in " << folder.path() << "\n";
             return 1;
         }
-        const std::map<QString, Clicked> clicked = RunProgram(folder.path());
+        const std::map<QString, Clicked> clicked = RunProgram(folder.path(), bounds);
         for (auto& [report, row] : byReport) {
             const auto c = clicked.find(report);
             if (c == clicked.end() || !c->second.painted) {
                 row.click = {-1, -1};
             } else {
                 row.click = c->second.best;
+                row.pairedCpu = Median(c->second.cpuRatios);
+                row.pairedWall = Median(c->second.wallRatios);
+                row.pairedOfLimit = Median(c->second.ofLimit);
                 row.pages = c->second.pages;
                 row.lines = c->second.lines;
                 row.digest = c->second.digest;
