@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with the address and undefined-behaviour sanitizers, starts a
 # PostgreSQL server of the tests' own and runs every test twice: with each test's books in a
-# database file (the server tests against the server), and with every test's books on the server.
+# database file (the server tests against the server), and with every test's books on the server
+# (where its books can be either; see tests/CMakeLists.txt).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
