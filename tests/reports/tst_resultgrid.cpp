@@ -107,8 +107,8 @@ namespace {
 
 // Documents and vouchers made by the database: amounts from cents to nine digits before the point,
 // signed by kind; dates in three months, some with a time of day; customers whose names differ in
-// letter case; serials out of step with the keys.
-void FillGeneratedBook(TestProgram& program, int count) {
+// letter case; serials out of step with the keys. Without vouchers, the documents alone.
+void FillGeneratedBook(TestProgram& program, int count, bool vouchers = true) {
     // The indexes of the two tables are made again after the fill, as the books had them: one
     // sort each instead of a B-tree insert per row and index.
     QStringList names, indexes;
@@ -152,19 +152,21 @@ void FillGeneratedBook(TestProgram& program, int count) {
         QStringLiteral(", '商品销售', Case When i % 2 = 0 Then '已发货' Else '已完成' End, "
                        "Case When i % 11 = 0 Then 'Remark Urgent' Else '' End, "
                        "Case When i % 3 = 0 Then '李四' Else '张三' End From n"));
-    program.Exec(QStringLiteral("Insert Into MoneyTable (MoneyIndex, MoneyAccount, MoneyBill, MoneySerial, "
-                                "MoneyCreateTime, MoneyUser, MoneyReason, MoneyType, MoneyToken, "
-                                "MoneyRemark, MoneyMan, MoneyIn, MoneyOut, MoneySum) ") +
-                 numbers +
-                 QStringLiteral("Select i + 1, 2 + i % 2, i + 1, Case When i % 3 = 0 Then 'FK' Else 'SK' "
-                                "End || (500000 - i), ") +
-                 date + QStringLiteral(", ") + user +
-                 QStringLiteral(", '商品销售', '货款', '收据', Case When i % 13 = 0 Then 'paid in CASH' Else "
-                                "'' End, Case When i % 3 = 0 Then '李四' Else '张三' End, "
-                                "Case When i % 3 = 0 Then 0 Else ") +
-                 amount + QStringLiteral(" End, Case When i % 3 = 0 Then ") + amount +
-                 QStringLiteral(" Else 0 End, Case When i % 3 = 0 Then -1 Else 1 End * ") + amount +
-                 QStringLiteral(" From n"));
+    if (vouchers)
+        program.Exec(
+            QStringLiteral("Insert Into MoneyTable (MoneyIndex, MoneyAccount, MoneyBill, MoneySerial, "
+                           "MoneyCreateTime, MoneyUser, MoneyReason, MoneyType, MoneyToken, "
+                           "MoneyRemark, MoneyMan, MoneyIn, MoneyOut, MoneySum) ") +
+            numbers +
+            QStringLiteral("Select i + 1, 2 + i % 2, i + 1, Case When i % 3 = 0 Then 'FK' Else 'SK' "
+                           "End || (500000 - i), ") +
+            date + QStringLiteral(", ") + user +
+            QStringLiteral(", '商品销售', '货款', '收据', Case When i % 13 = 0 Then 'paid in CASH' Else "
+                           "'' End, Case When i % 3 = 0 Then '李四' Else '张三' End, "
+                           "Case When i % 3 = 0 Then 0 Else ") +
+            amount + QStringLiteral(" End, Case When i % 3 = 0 Then ") + amount +
+            QStringLiteral(" Else 0 End, Case When i % 3 = 0 Then -1 Else 1 End * ") + amount +
+            QStringLiteral(" From n"));
     for (const QString& index : indexes)
         program.Exec(index);
 }
@@ -979,7 +981,7 @@ void TestResultGrid::filterIsInstantOnALargeResult() {
     const int count = 300000;
     QElapsedTimer clock;
     clock.start();
-    FillGeneratedBook(*program, count);
+    FillGeneratedBook(*program, count, false);
     const qint64 filled = clock.restart();
     RunAll(true);
     const qint64 loaded = clock.restart();
