@@ -53,7 +53,9 @@ namespace {
 
 QTextStream out(stdout);
 
-constexpr int Clicks = 5; // after one warm-up
+// After one warm-up; a median of nine pairs is not moved by a slow phase of the machine that
+// catches a few of them.
+constexpr int Clicks = 9;
 
 QString LoadAverage() {
     QFile file(QStringLiteral("/proc/loadavg"));
