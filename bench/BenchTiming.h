@@ -22,30 +22,36 @@ inline double ThreadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// One warm-up run, then the best of `repeats` runs. cpuMs is the clock of the CPU time counted: the
-// program's thread, or with the books on a server of this machine also the server's process.
-inline Timing Time(const std::function<void()>& run, int repeats = 5,
-                   const std::function<double()>& cpuMs = ThreadCpuMs) {
-    run();
-    std::vector<double> cpu, wall;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const double start = cpuMs();
-        run();
-        cpu.push_back(cpuMs() - start);
-        wall.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return {*std::min_element(cpu.begin(), cpu.end()), *std::min_element(wall.begin(), wall.end())};
-}
-
-// A single run, as the bound paired with one click of the program.
+// A single run. cpuMs is the clock of the CPU time counted: the program's thread, or with the books
+// on a server of this machine also the server's process.
 inline Timing TimeOnce(const std::function<void()>& run, const std::function<double()>& cpuMs = ThreadCpuMs) {
     QElapsedTimer timer;
     timer.start();
     const double start = cpuMs();
     run();
     return {cpuMs() - start, timer.nsecsElapsed() / 1e6};
+}
+
+// One warm-up run, then the best of `repeats` runs.
+inline Timing Time(const std::function<void()>& run, int repeats = 5,
+                   const std::function<double()>& cpuMs = ThreadCpuMs) {
+    run();
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < repeats; ++i) {
+        const Timing once = TimeOnce(run, cpuMs);
+        cpu.push_back(once.Cpu);
+        wall.push_back(once.Wall);
+    }
+    return {*std::min_element(cpu.begin(), cpu.end()), *std::min_element(wall.begin(), wall.end())};
+}
+
+// The middle value (the mean of the two middle ones of an even count); -1 without values.
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // "12 ms cpu / 15 ms wall"

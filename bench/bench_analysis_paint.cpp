@@ -496,12 +496,6 @@ struct Side {
     static double Best(std::vector<double> v) {
         return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
     }
-    static double Median(std::vector<double> v) {
-        if (v.empty())
-            return -1;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
 };
 
 struct Result {
@@ -578,10 +572,10 @@ void PrintTable(const std::vector<Result>& results) {
     for (const Result& r : results)
         for (const bool afterChange : {false, true}) {
             const Side& click = afterChange ? r.changedSide : r.clickSide;
-            const double bc = Side::Best(r.boundSide.cpu), bcm = Side::Median(r.boundSide.cpu);
-            const double bw = Side::Best(r.boundSide.wall), bwm = Side::Median(r.boundSide.wall);
-            const double cc = Side::Best(click.cpu), ccm = Side::Median(click.cpu);
-            const double cw = Side::Best(click.wall), cwm = Side::Median(click.wall);
+            const double bc = Side::Best(r.boundSide.cpu), bcm = Median(r.boundSide.cpu);
+            const double bw = Side::Best(r.boundSide.wall), bwm = Median(r.boundSide.wall);
+            const double cc = Side::Best(click.cpu), ccm = Median(click.cpu);
+            const double cw = Side::Best(click.wall), cwm = Median(click.wall);
             const bool met = cc >= 0 && cc <= 1.3 * bc;
             out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                        .arg(r.engine +

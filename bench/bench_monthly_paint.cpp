@@ -291,14 +291,6 @@ double Limit(double bound) {
     return bound < 200 ? std::max(1.5 * bound, bound + 100) : 1.5 * bound;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 struct Clicked {
     Timing best{1e12, 1e12};
     // Each click against the bound run just before it: the ratios, and the click's share of its

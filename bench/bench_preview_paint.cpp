@@ -45,14 +45,6 @@ constexpr double FirstPageGoalMs = 150;
 constexpr double LastPageGoalMs = 100;
 constexpr double MemoryGoal = 1.2; // the preview's memory over the result's
 
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double Best(const std::vector<double>& values) {
     return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
 }

@@ -41,12 +41,6 @@ namespace {
 
 QTextStream out(stdout);
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double Ms(const std::function<void()>& run) {
     QElapsedTimer timer;
     timer.start();
