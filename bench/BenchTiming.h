@@ -9,6 +9,8 @@
 #include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <sched.h>
+#include <unistd.h>
 #include <vector>
 
 struct Timing {
@@ -52,6 +54,44 @@ inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The processors of a shared host need not run at one speed: on this kind of machine one of two
+// processors runs at half the speed of the other for seconds at a time, whichever process is on it.
+// A click and the run of the bound paired with it therefore run on the same processors.
+inline int Processors() {
+    return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+// Puts a thread (0: the calling one; a process's number: its main thread) on processor cpu, or on
+// every processor with cpu -1.
+inline bool PinToCpu(int pid, int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = 0; c < Processors(); ++c)
+        if (cpu < 0 || c == cpu)
+            CPU_SET(c, &set);
+    return sched_setaffinity(pid, sizeof set, &set) == 0;
+}
+
+// For the pair numbered pair: the calling thread (the program's, or the bound's client) on one
+// processor, and the server processes serving them (with the books on a server of this machine) on
+// the next, the pairs going round the processors so that the median sees each. Returns the calling
+// thread's processor, or -1 when a thread could not be pinned (its figures are then where the
+// scheduler put it).
+inline int PinForPair(int pair, const std::vector<int>& serverPids = {}) {
+    const int cpu = pair % Processors();
+    bool pinned = PinToCpu(0, cpu);
+    for (int pid : serverPids)
+        pinned = PinToCpu(pid, (pair + 1) % Processors()) && pinned;
+    return pinned ? cpu : -1;
+}
+
+// After the pairs: the calling thread and the server processes run anywhere again.
+inline void UnpinPairs(const std::vector<int>& serverPids = {}) {
+    PinToCpu(0, -1);
+    for (int pid : serverPids)
+        PinToCpu(pid, -1);
 }
 
 // "12 ms cpu / 15 ms wall"

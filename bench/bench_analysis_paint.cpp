@@ -8,7 +8,8 @@
 // the clicks. Each round clicks twice: with the document result as it was read, and after another
 // workstation changed a document meanwhile (the window then runs the document query again). CPU
 // time counts the program's process and, with the books on a server of this machine, the server's
-// processes too; best and median of the rounds after a warm-up.
+// processes too; best and median of the rounds after a warm-up. A round's bound and clicks run on
+// the same processors (PinForPair), the rounds taking the processors in turn.
 //
 // usage: kestrel_bench_analysis_paint PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
 //   kestrel_makebenchdb writes the file; the server's database holds a copy of it
@@ -392,7 +393,12 @@ int RunAsProgram(int argc, char* argv[], const QString& folder, const QString& b
         bound.sql = boundSql;
         const QString boundFigures = bound.Figures();
         out << "boundfigures " << Digest64(boundFigures) << " " << boundFigures << "\n";
+        std::vector<int> serverPids;
+        if (bound.server)
+            serverPids = {PQbackendPID(bound.server), PQbackendPID(connection.ServerHandle())};
         for (int round = 0; round < Rounds; ++round) {
+            // The bound and the clicks of a round run on the same processors.
+            PinForPair(round, serverPids);
             TimeBound(bound);
             Click(app, "click", cpuMs);
             // Another workstation changes a document's remark: the result in the grid is no longer

@@ -7,7 +7,8 @@
 // program's process, and with the books on a server of this machine the server's processes too)
 // and as wall-clock time. Each click is also paired with a run of the bound just before it, and
 // the median of the pairs' ratios decides: on a shared machine whose speed changes for minutes at
-// a time, two runs side by side are under the same load, the best of each need not be.
+// a time, two runs side by side are under the same load, the best of each need not be. The two runs
+// of a pair are also on the same processor (PinForPair), the pairs taking the processors in turn.
 //
 // usage: kestrel_bench_monthly_paint PATH-OF-A-LARGE-Kestrel.mdb [CONNECTION-STRING]
 //   kestrel_makebenchdb writes the file; the server's database holds a copy of it
@@ -105,13 +106,19 @@ quint64 PagesDigest(const PreparedReport& report) {
 }
 
 // One click on an action: the time to the first paint of the preview's pages, which is then closed.
-void Click(PaintClock& app, const char* what, QAction* action, const std::function<double()>& cpuMs) {
-    // The measuring process runs the bound now, then says go.
+// serverPid: the server process serving the program's connection, 0 on the file.
+void Click(PaintClock& app, const char* what, QAction* action, const std::function<double()>& cpuMs,
+           int serverPid) {
+    // The measuring process runs the bound now, then says go, with the pair's number: the click
+    // runs on the processors the bound ran on.
     out << "ready " << what << "\n";
     out.flush();
     QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
+    const QList<QByteArray> go =
+        in.open(stdin, QIODevice::ReadOnly) ? in.readLine().trimmed().split(' ') : QList<QByteArray>();
+    if (go.value(0) != "go")
         return;
+    PinForPair(go.value(1).toInt(), serverPid > 0 ? std::vector<int>{serverPid} : std::vector<int>{});
     bool painted = false;
     double cpu = -1, wall = -1;
     int pages = 0;
@@ -162,14 +169,16 @@ int RunAsProgram(int argc, char* argv[], const QString& folder) {
         FormMain->ComboBox7->setCurrentIndex(0); // 按升序排
         DbConnection& connection = ShareDataModule->ADOConnection1;
         std::function<double()> cpuMs = ProcessCpuMs;
+        int backendPid = 0;
         if (connection.CurrentEngine() == Engine::PostgreSql) {
-            const int serverPid = ServerMainProcess(PQbackendPID(connection.ServerHandle()));
+            backendPid = PQbackendPID(connection.ServerHandle());
+            const int serverPid = ServerMainProcess(backendPid);
             cpuMs = [serverPid] { return ProcessCpuMs() + ServerCpuMs(serverPid); };
         }
         for (int i = 0; i <= Clicks; ++i)
-            Click(app, "customers", FormMain->ActionCustomerReport, cpuMs);
+            Click(app, "customers", FormMain->ActionCustomerReport, cpuMs, backendPid);
         for (int i = 0; i <= Clicks; ++i)
-            Click(app, "accounts", FormMain->ActionAccountReport, cpuMs);
+            Click(app, "accounts", FormMain->ActionAccountReport, cpuMs, backendPid);
         QApplication::exit(0);
     });
     const int result = app.exec();
@@ -232,6 +241,7 @@ struct BoundFound {
     Timing time{1e12, 1e12};
     QString what;
     std::function<Timing()> once; // runs the bound's statement under its setting once more
+    int serverPid = 0;            // the server process serving once's connection; 0 on the file
 };
 
 // SQLite at its best: every candidate giving the figures of the first, each under every setting.
@@ -278,8 +288,8 @@ BoundFound ServerAtItsBest(const QString& server, const std::vector<Candidate>& 
         const std::shared_ptr<PGconn> connection(PQconnectdb(server.toUtf8().constData()), PQfinish);
         for (const QString& statement : bound.settingStatements)
             PQclear(PQexec(connection.get(), statement.toUtf8().constData()));
-        best.once = [connection, sql = bound.sql,
-                     cpuMs = ClientAndServerCpu(PQbackendPID(connection.get()))] {
+        best.serverPid = PQbackendPID(connection.get());
+        best.once = [connection, sql = bound.sql, cpuMs = ClientAndServerCpu(best.serverPid)] {
             return TimeOnce([&] { FetchAll(connection.get(), sql); }, cpuMs);
         };
     }
@@ -304,22 +314,31 @@ struct Clicked {
 
 // The program started in folder, clicking each report several times; before each click the
 // report's bound (when given) runs once.
-std::map<QString, Clicked> RunProgram(const QString& folder,
-                                      const std::map<QString, std::function<Timing()>>& bounds) {
+std::map<QString, Clicked> RunProgram(const QString& folder, const std::map<QString, BoundFound>& bounds) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), folder});
     std::map<QString, Clicked> clicked;
     std::map<QString, int> seen;
     std::map<QString, Timing> paired;
+    std::map<QString, int> pairedCpu;
+    int pairs = 0;
     while (process.waitForReadyRead(600000)) {
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             const QStringList parts = line.split(QLatin1Char(' '));
             if (parts.value(0) == QLatin1String("ready") && parts.size() == 2) {
                 const auto bound = bounds.find(parts[1]);
-                paired[parts[1]] = bound != bounds.end() && bound->second ? bound->second() : Timing{-1, -1};
-                process.write("go\n");
+                const int pair = pairs++;
+                if (bound != bounds.end() && bound->second.once) {
+                    const int serverPid = bound->second.serverPid;
+                    pairedCpu[parts[1]] =
+                        PinForPair(pair, serverPid > 0 ? std::vector<int>{serverPid} : std::vector<int>{});
+                    paired[parts[1]] = bound->second.once();
+                } else {
+                    paired[parts[1]] = Timing{-1, -1};
+                }
+                process.write(QStringLiteral("go %1\n").arg(pair).toUtf8());
                 process.waitForBytesWritten();
                 continue;
             }
@@ -341,7 +360,7 @@ std::map<QString, Clicked> RunProgram(const QString& folder,
             c.best.Wall = std::min(c.best.Wall, wall);
             const Timing bound = paired[parts[1]];
             out << "  " << parts[1] << ": click " << ShowTiming({cpu, wall}) << ", the bound just before "
-                << ShowTiming(bound) << "\n";
+                << ShowTiming(bound) << ", both on processor " << pairedCpu[parts[1]] << "\n";
             if (bound.Cpu > 0 && bound.Wall > 0) {
                 c.cpuRatios.push_back(cpu / bound.Cpu);
                 c.wallRatios.push_back(wall / bound.Wall);
@@ -355,6 +374,11 @@ std::map<QString, Clicked> RunProgram(const QString& folder,
         }
     }
     process.waitForFinished(60000);
+    std::vector<int> serverPids;
+    for (const auto& [report, bound] : bounds)
+        if (bound.serverPid > 0)
+            serverPids.push_back(bound.serverPid);
+    UnpinPairs(serverPids);
     return clicked;
 }
 
@@ -430,7 +454,7 @@ int main(int argc, char* argv[]) {
             continue;
         const QString engine = onServer ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
         std::map<QString, Row> byReport;
-        std::map<QString, std::function<Timing()>> bounds;
+        std::map<QString, BoundFound> bounds;
         const std::pair<QString, std::vector<Candidate>> reports[] = {
             {QStringLiteral("customers"), BenchMonthly::SqliteCustomerCandidates()},
             {QStringLiteral("accounts"), BenchMonthly::SqliteAccountCandidates()}};
@@ -444,7 +468,7 @@ int main(int argc, char* argv[]) {
                                          : SqliteAtItsBest(path, candidates);
             row.boundTime = bound.time;
             row.bound = bound.what;
-            bounds[report] = bound.once;
+            bounds[report] = bound;
             out << "  the bound: " << row.bound << "\n  " << ShowTiming(row.boundTime) << "\n";
             out.flush();
         }

@@ -99,12 +99,16 @@ double ScrollTime(DataGrid* grid, int steps) {
 // As the user asks: 确定 in the query window with its first choices (every row), to the first
 // screen of rows painted and to the whole result painted with its footer, as wall-clock time.
 // pairedBound, when given, runs the bound once and returns its wall time: it runs before each
-// click, so that each ratio compares two runs under the same load of a shared machine.
+// click, so that each ratio compares two runs under the same load of a shared machine, and on the
+// same processors (serverPids: the server processes serving the program and the bound).
 void ClickToFirstScreen(DataGrid* grid, QDialog* window, const char* okButton, double boundWallMs,
-                        const char* boundName, const std::function<double()>& pairedBound = {}) {
+                        const char* boundName, const std::function<double()>& pairedBound = {},
+                        const std::vector<int>& serverPids = {}) {
     FirstScreenClock screen(grid);
     std::vector<double> firstScreens, wholes, pairedRatios;
     for (int run = 0; run < 6; ++run) {
+        if (pairedBound)
+            PinForPair(run, serverPids);
         const double boundMs = pairedBound ? pairedBound() : 0;
         window->show();
         QElapsedTimer clock;
@@ -119,6 +123,8 @@ void ClickToFirstScreen(DataGrid* grid, QDialog* window, const char* okButton, d
         if (pairedBound)
             pairedRatios.push_back(wholes.back() / boundMs);
     }
+    if (pairedBound)
+        UnpinPairs(serverPids);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
@@ -178,6 +184,7 @@ public:
         connection = PQconnectdb(PgBackend::ConnectOptions(server, &problem).toUtf8().constData());
     }
     ~ServerBound() { PQfinish(connection); }
+    int ServerPid() const { return PQbackendPID(connection); }
     ServerBound(const ServerBound&) = delete;
     ServerBound& operator=(const ServerBound&) = delete;
 
@@ -288,7 +295,8 @@ void MeasureOnServer(const QString& server) {
             << ", " << Ms(bound) << " wall\n";
         FormMain->ShowPage(g.page);
         ClickToFirstScreen(g.grid, g.window, g.okButton, bound, "the server at its best",
-                           [&] { return best->RunMs(); });
+                           [&] { return best->RunMs(); },
+                           {best->ServerPid(), PQbackendPID(ShareDataModule->ADOConnection1.ServerHandle())});
         out << "  rows in the grid: " << g.grid->model()->rowCount() << "\n";
     }
 }
