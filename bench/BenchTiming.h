@@ -75,15 +75,16 @@ inline bool PinToCpu(int pid, int cpu) {
 }
 
 // For the pair numbered pair: the calling thread (the program's, or the bound's client) on one
-// processor, and the server processes serving them (with the books on a server of this machine) on
-// the next, the pairs going round the processors so that the median sees each. Returns the calling
-// thread's processor, or -1 when a thread could not be pinned (its figures are then where the
-// scheduler put it).
+// processor, and the server processes serving them (with the books on a server of this machine;
+// numbers of 0 are none) on the next, the pairs going round the processors so that the median sees
+// each. Returns the calling thread's processor, or -1 when a thread could not be pinned (its
+// figures are then where the scheduler put it).
 inline int PinForPair(int pair, const std::vector<int>& serverPids = {}) {
     const int cpu = pair % Processors();
     bool pinned = PinToCpu(0, cpu);
     for (int pid : serverPids)
-        pinned = PinToCpu(pid, (pair + 1) % Processors()) && pinned;
+        if (pid > 0)
+            pinned = PinToCpu(pid, (pair + 1) % Processors()) && pinned;
     return pinned ? cpu : -1;
 }
 
@@ -91,7 +92,8 @@ inline int PinForPair(int pair, const std::vector<int>& serverPids = {}) {
 inline void UnpinPairs(const std::vector<int>& serverPids = {}) {
     PinToCpu(0, -1);
     for (int pid : serverPids)
-        PinToCpu(pid, -1);
+        if (pid > 0)
+            PinToCpu(pid, -1);
 }
 
 // "12 ms cpu / 15 ms wall"

@@ -118,7 +118,7 @@ void Click(PaintClock& app, const char* what, QAction* action, const std::functi
         in.open(stdin, QIODevice::ReadOnly) ? in.readLine().trimmed().split(' ') : QList<QByteArray>();
     if (go.value(0) != "go")
         return;
-    PinForPair(go.value(1).toInt(), serverPid > 0 ? std::vector<int>{serverPid} : std::vector<int>{});
+    PinForPair(go.value(1).toInt(), {serverPid});
     bool painted = false;
     double cpu = -1, wall = -1;
     int pages = 0;
@@ -331,9 +331,7 @@ std::map<QString, Clicked> RunProgram(const QString& folder, const std::map<QStr
                 const auto bound = bounds.find(parts[1]);
                 const int pair = pairs++;
                 if (bound != bounds.end() && bound->second.once) {
-                    const int serverPid = bound->second.serverPid;
-                    pairedCpu[parts[1]] =
-                        PinForPair(pair, serverPid > 0 ? std::vector<int>{serverPid} : std::vector<int>{});
+                    pairedCpu[parts[1]] = PinForPair(pair, {bound->second.serverPid});
                     paired[parts[1]] = bound->second.once();
                 } else {
                     paired[parts[1]] = Timing{-1, -1};
@@ -376,8 +374,7 @@ std::map<QString, Clicked> RunProgram(const QString& folder, const std::map<QStr
     process.waitForFinished(60000);
     std::vector<int> serverPids;
     for (const auto& [report, bound] : bounds)
-        if (bound.serverPid > 0)
-            serverPids.push_back(bound.serverPid);
+        serverPids.push_back(bound.serverPid);
     UnpinPairs(serverPids);
     return clicked;
 }
