@@ -320,8 +320,12 @@ std::map<QString, Clicked> RunProgram(const QString& folder, const std::map<QStr
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), folder});
     std::map<QString, Clicked> clicked;
     std::map<QString, int> seen;
-    std::map<QString, Timing> paired;
-    std::map<QString, int> pairedCpu;
+    // Each report's run of the bound just before its click, and the processor the two run on.
+    struct Paired {
+        Timing bound{-1, -1};
+        int cpu = -1;
+    };
+    std::map<QString, Paired> paired;
     int pairs = 0;
     while (process.waitForReadyRead(600000)) {
         while (process.canReadLine()) {
@@ -330,11 +334,10 @@ std::map<QString, Clicked> RunProgram(const QString& folder, const std::map<QStr
             if (parts.value(0) == QLatin1String("ready") && parts.size() == 2) {
                 const auto bound = bounds.find(parts[1]);
                 const int pair = pairs++;
+                Paired& p = paired[parts[1]] = Paired();
                 if (bound != bounds.end() && bound->second.once) {
-                    pairedCpu[parts[1]] = PinForPair(pair, {bound->second.serverPid});
-                    paired[parts[1]] = bound->second.once();
-                } else {
-                    paired[parts[1]] = Timing{-1, -1};
+                    p.cpu = PinForPair(pair, {bound->second.serverPid});
+                    p.bound = bound->second.once();
                 }
                 process.write(QStringLiteral("go %1\n").arg(pair).toUtf8());
                 process.waitForBytesWritten();
@@ -356,9 +359,10 @@ std::map<QString, Clicked> RunProgram(const QString& folder, const std::map<QStr
             c.painted = true;
             c.best.Cpu = std::min(c.best.Cpu, cpu);
             c.best.Wall = std::min(c.best.Wall, wall);
-            const Timing bound = paired[parts[1]];
+            const Paired& pair = paired[parts[1]];
+            const Timing bound = pair.bound;
             out << "  " << parts[1] << ": click " << ShowTiming({cpu, wall}) << ", the bound just before "
-                << ShowTiming(bound) << ", both on processor " << pairedCpu[parts[1]] << "\n";
+                << ShowTiming(bound) << ", both on processor " << pair.cpu << "\n";
             if (bound.Cpu > 0 && bound.Wall > 0) {
                 c.cpuRatios.push_back(cpu / bound.Cpu);
                 c.wallRatios.push_back(wall / bound.Wall);
